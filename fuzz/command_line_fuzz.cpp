@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/command_line.h"
+#include "text/command_line.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void CheckSplit(const std::string& input) {
   auto pattern = static_cast<unsigned char>(input[0]);
   for (int byte = 0x81; byte < 256; ++byte) leadBytes[byte] = (byte & 7) == (pattern & 7);
   std::string path = input.substr(1);
-  platform::ProgramLocation split = SplitAfterLastSeparator(path, "\\:", leadBytes);
+  ProgramLocation split = SplitAfterLastSeparator(path, "\\:", leadBytes);
   Require(split.directory + split.fileName == path, "directory and file name make the path", path);
   // Reference: the last separator byte that is not the second byte of a
   // double-byte character.
@@ -54,7 +54,7 @@ void CheckSplit(const std::string& input) {
     }
   }
   Require(split.directory.size() == end, "the split is after the last separator", path);
-  platform::ProgramLocation plain = SplitAfterLastSeparator(path, "\\:");
+  ProgramLocation plain = SplitAfterLastSeparator(path, "\\:");
   Require(plain.directory + plain.fileName == path, "the split without lead bytes keeps the path");
 }
 

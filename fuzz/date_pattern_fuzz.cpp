@@ -20,10 +20,10 @@ bool IsPlain(char c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  platform::LocalTime time{1 + (data[0] << 4 | data[1] >> 4) % 9999, 1 + data[1] % 12,
+  LocalTime time{1 + (data[0] << 4 | data[1] >> 4) % 9999, 1 + data[1] % 12,
                            1 + data[2] % 31,  data[2] % 7, 14, 3, 5};
   std::string pattern(reinterpret_cast<const char*>(data) + 3, size - 3);
-  platform::LocaleSettings locale;
+  LocaleSettings locale;
   std::string date = FormatDate(pattern, locale, time);
 
   std::string plain;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/ini_reader.h"
+#include "text/ini_reader.h"
 
 namespace {
 

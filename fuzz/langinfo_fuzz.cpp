@@ -12,7 +12,7 @@
 
 #include "chain/time_stamp.h"
 #include "fuzz_check.h"
-#include "platform/langinfo_locale.h"
+#include "text/langinfo_locale.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ void CheckAgainstStrftime(const std::uint8_t* data, std::size_t size) {
 
   LangInfo info;  // the C locale's names are the English fallbacks
   info.dateFormat = format;
-  platform::LocaleSettings locale = TranslateLangInfo(info);
-  platform::LocalTime time{year, month, day, tm.tm_wday, 12, 0, 0};
+  LocaleSettings locale = TranslateLangInfo(info);
+  LocalTime time{year, month, day, tm.tm_wday, 12, 0, 0};
   std::string got = FormatDate(locale.shortDate, locale, time);
   if (format.empty()) return;  // no pattern at all: the fallback stays
   Require(got == std::string(expected, length), "the date equals strftime's in the C locale",
@@ -80,7 +80,7 @@ void CheckRawFormats(const std::uint8_t* data, std::size_t size) {
   info.timeFormat12 = fields[2];
   info.am = fields[3];
   info.pm = fields[4];
-  platform::LocaleSettings locale = TranslateLangInfo(info);
+  LocaleSettings locale = TranslateLangInfo(info);
   for (int hour : {0, 11, 12, 23}) {
     std::string stamp = FormatTimeStamp(locale, {2002, 12, 9, 1, hour, 3, 5});
     Require(!stamp.empty() || locale.shortDate.empty(), "a time stamp is written");

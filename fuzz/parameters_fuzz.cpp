@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/posix_command.h"
+#include "text/posix_command.h"
 
 namespace {
 

@@ -1,28 +1,33 @@
 #include "chain/launch_entry.h"
 
 #include "console/output.h"
-#include "platform/platform.h"
+#include "text/command_line.h"
 
-std::string CommandLine(const std::string& name, const std::string& cmdS) {
-  return "\"" + name + "\" " + cmdS;
-}
-
-bool ExecAndWait(const std::string& commandLine, const std::string& name,
-                 const std::string& cmdS) {
+bool ExecAndWait(const std::string& name, const std::string& cmdS) {
   HandOverBeforeStart();
-  bool started = platform::StartAndWait(commandLine, name, cmdS);
-  PrintLine({Text(kBullet), Text("<"), Text(commandLine), Text(started ? "> done!" : "> failed!")});
+  bool started = platform::StartAndWait(name, cmdS);
+  PrintLine({Text(kBullet), Text("<"), Text(CommandLine(name, cmdS)),
+             Text(started ? "> done!" : "> failed!")});
   return started;
 }
 
+platform::ShowState ShowStateOf(Mode mode) {
+  switch (mode) {
+    case Mode::Hide: return platform::ShowState::Hidden;
+    case Mode::Normal: return platform::ShowState::Shown;
+    case Mode::Min: return platform::ShowState::Minimized;
+    case Mode::Max: return platform::ShowState::Maximized;
+    case Mode::Wait:
+    case Mode::Other: break;
+  }
+  return platform::ShowState::ShownNormally;
+}
+
 bool LaunchEntry(const std::string& name, const std::string& cmdS, const std::string& size) {
-  if (size == "wait") return ExecAndWait(CommandLine(name, cmdS), name, cmdS);
-  int show = kShowOther;
-  if (size == "hide") show = kShowHide;
-  if (size == "normal") show = kShowShow;
-  if (size == "min") show = kShowMinimized;
-  if (size == "max") show = kShowMaximized;
+  Mode mode = ModeOf(size);
+  if (mode == Mode::Wait) return ExecAndWait(name, cmdS);
   HandOverBeforeStart();
-  platform::ShellOpen(name, cmdS, show);
+  // Whether the desktop could open it is not part of the record.
+  platform::ShellOpen(name, cmdS, ShowStateOf(mode));
   return true;
 }

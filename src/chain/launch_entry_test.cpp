@@ -1,35 +1,66 @@
 #include "chain/launch_entry.h"
 
-#include "chain/chain_test_fixture.h"
 #include "console/errors.h"
+#include "platform/fake_fixture.h"
 
 namespace {
 
-using EventList = std::vector<std::string>;
+using fake::Event;
+using platform::ShowState;
+using EventList = std::vector<Event>;
 
-class LaunchEntryTest : public ChainTest {};
-
-TEST_F(LaunchEntryTest, ModeWordsMatchByteForByte) {
-  struct Case { const char* size; const char* event; };
-  const Case cases[] = {
-      {"hide", "open:doc.txt|-p|0"},   {"normal", "open:doc.txt|-p|5"},
-      {"min", "open:doc.txt|-p|2"},    {"max", "open:doc.txt|-p|3"},
-      // Near misses are not waited for and get the ordinary show state.
-      {"Wait", "open:doc.txt|-p|1"},   {" wait", "open:doc.txt|-p|1"},
-      {"wait ", "open:doc.txt|-p|1"},  {"MAX", "open:doc.txt|-p|1"},
-      {"", "open:doc.txt|-p|1"},       {"minimized", "open:doc.txt|-p|1"},
-  };
-  for (const Case& c : cases) {
-    ResetFakes();
-    EXPECT_TRUE(LaunchEntry("doc.txt", "-p", c.size));
-    EXPECT_EQ(Events(), EventList{c.event}) << "Size \"" << c.size << "\"";
+class LaunchEntryTest : public FakePlatformTest {
+ protected:
+  void SetUp() override {
+    FakePlatformTest::SetUp();
+    UseOutput(platform::OutputKind::CharDevice);
   }
+};
+
+struct ModeCase {
+  const char* size;
+  ShowState show;
+};
+
+class ModeWordTest : public LaunchEntryTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ModeWordTest, ShellModesMatchByteForByte) {
+  EXPECT_TRUE(LaunchEntry("doc.txt", "-p", GetParam().size));
+  EXPECT_EQ(Events(), EventList{fake::Open("doc.txt", "-p", GetParam().show)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, ModeWordTest,
+    ::testing::Values(ModeCase{"hide", ShowState::Hidden}, ModeCase{"normal", ShowState::Shown},
+                      ModeCase{"min", ShowState::Minimized}, ModeCase{"max", ShowState::Maximized},
+                      // Near misses are not waited for and get the ordinary show state.
+                      ModeCase{"Wait", ShowState::ShownNormally},
+                      ModeCase{" wait", ShowState::ShownNormally},
+                      ModeCase{"wait ", ShowState::ShownNormally},
+                      ModeCase{"MAX", ShowState::ShownNormally},
+                      ModeCase{"", ShowState::ShownNormally},
+                      ModeCase{"minimized", ShowState::ShownNormally}));
+
+TEST(ModeOf, OnlyTheFiveWordsAreModes) {
+  EXPECT_EQ(ModeOf("wait"), Mode::Wait);
+  EXPECT_EQ(ModeOf("hide"), Mode::Hide);
+  EXPECT_EQ(ModeOf("normal"), Mode::Normal);
+  EXPECT_EQ(ModeOf("min"), Mode::Min);
+  EXPECT_EQ(ModeOf("max"), Mode::Max);
+  for (const char* other : {"", "Wait", "wait ", "wai", "waitx", "Hide"}) {
+    EXPECT_EQ(ModeOf(other), Mode::Other) << other;
+  }
+  EXPECT_EQ(ModeOf(std::string_view("wait\0", 5)), Mode::Other);
+  for (Mode mode : {Mode::Wait, Mode::Hide, Mode::Normal, Mode::Min, Mode::Max}) {
+    EXPECT_EQ(ModeOf(ModeWord(mode)), mode);
+  }
+  EXPECT_EQ(ModeWord(Mode::Other), "");
 }
 
 TEST_F(LaunchEntryTest, WaitStartsTheCommandLineAndWritesItsResult) {
   EXPECT_TRUE(LaunchEntry("tool.exe", "-x", "wait"));
-  EXPECT_EQ(Events(), (EventList{"wait:\"tool.exe\" -x|tool.exe|-x",
-                              "write:" + Bullet() + "<\"tool.exe\" -x> done!\r\n"}));
+  EXPECT_EQ(Events(), (EventList{fake::Wait("tool.exe", "-x"),
+                                 fake::Write(Bullet() + "<\"tool.exe\" -x> done!\r\n")}));
 }
 
 TEST_F(LaunchEntryTest, FailedStartWritesFailedAndReportsIt) {
@@ -41,42 +72,33 @@ TEST_F(LaunchEntryTest, FailedStartWritesFailedAndReportsIt) {
 TEST_F(LaunchEntryTest, ShellStartWritesNothing) {
   fake::state.unstartable = {"doc.txt"};  // the shell's failures are never seen
   EXPECT_TRUE(LaunchEntry("doc.txt", "", "normal"));
-  EXPECT_EQ(Events(), EventList{"open:doc.txt||5"});
+  EXPECT_EQ(Events(), EventList{fake::Open("doc.txt", "", ShowState::Shown)});
   EXPECT_TRUE(fake::state.writes.empty());
 }
 
 // Output waiting in the buffer for a file or a pipe is handed over before any
 // start, so that what the started program writes comes after it.
-TEST_F(LaunchEntryTest, BufferedOutputIsHandedOverBeforeEveryStart) {
-  for (const char* size : {"wait", "normal", "other"}) {
-    fake::Reset();
-    fake::state.outputKind = platform::OutputKind::Other;
-    InitStandardOutput();
-    PrintLine({Text("run line")});
-    EXPECT_TRUE(fake::state.writes.empty());
-    LaunchEntry("tool", "", size);
-    ASSERT_GE(Events().size(), 2u) << size;
-    EXPECT_EQ(Events()[0], "write:run line\r\n") << size;
-    EXPECT_TRUE(Events()[1].starts_with(std::string(size) == "wait" ? "wait:" : "open:")) << size;
-  }
+class HandOverTest : public LaunchEntryTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HandOverTest, BufferedOutputIsHandedOverBeforeTheStart) {
+  UseOutput(platform::OutputKind::Other);
+  PrintLine({Text("run line")});
+  EXPECT_TRUE(fake::state.writes.empty());
+  LaunchEntry("tool", "", GetParam());
+  ASSERT_GE(Events().size(), 2u);
+  EXPECT_EQ(Events()[0], fake::Write("run line\r\n"));
+  EXPECT_EQ(Events()[1].kind,
+            std::string(GetParam()) == "wait" ? Event::Kind::Wait : Event::Kind::Open);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, HandOverTest, ::testing::Values("wait", "normal", "other"));
 
 TEST_F(LaunchEntryTest, RefusedHandOverEndsTheRunBeforeTheStart) {
-  fake::state.outputKind = platform::OutputKind::Other;
   fake::state.failFromWrite = 0;
-  InitStandardOutput();
+  UseOutput(platform::OutputKind::Other);
   PrintLine({Text("run line")});
   EXPECT_THROW(LaunchEntry("tool", "", "wait"), EInOutError);
-  EXPECT_EQ(Events(), std::vector<std::string>{"write-failed"});
-}
-
-TEST(CommandLine, QuotesNameAndKeepsEverythingElse) {
-  EXPECT_EQ(CommandLine("tool.exe", "-x"), "\"tool.exe\" -x");
-  EXPECT_EQ(CommandLine("tool.exe", ""), "\"tool.exe\" ");
-  EXPECT_EQ(CommandLine("C:\\Program Files\\a b.exe", "/q \"x y\""),
-            "\"C:\\Program Files\\a b.exe\" /q \"x y\"");
-  EXPECT_EQ(CommandLine("\"quoted\".exe", " -a "), "\"\"quoted\".exe\"  -a ");
-  EXPECT_EQ(CommandLine("rel\\tool", "\xE9"), "\"rel\\tool\" \xE9");
+  EXPECT_EQ(Events(), EventList{fake::WriteFailed()});
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #include "chain/pause_seconds.h"
 
-#include "chain/chain_test_fixture.h"
+#include "platform/fake_fixture.h"
 
 namespace {
 
-class PauseSecondsTest : public ChainTest {};
+class PauseSecondsTest : public FakePlatformTest {
+ protected:
+  void SetUp() override {
+    FakePlatformTest::SetUp();
+    UseOutput(platform::OutputKind::CharDevice);
+  }
+};
 
 // The console text of one step: bullet, "Sleep: ", the count in two columns, CR.
 std::string Step(const char* count) { return std::string(kBullet) + "Sleep: " + count + "\r"; }
@@ -18,27 +24,35 @@ TEST_F(PauseSecondsTest, NothingHappensForZeroOrLess) {
 
 TEST_F(PauseSecondsTest, EachStepWritesThenSetsTheTitleThenSleeps) {
   PauseSeconds(3);
-  EXPECT_EQ(Events(), (std::vector<std::string>{
-                          "write:" + Step(" 3"), "title:Ordovan [sleep:3]", "sleep:1000",
-                          "write:" + Step(" 2"), "title:Ordovan [sleep:2]", "sleep:1000",
-                          "write:" + Step(" 1"), "title:Ordovan [sleep:1]", "sleep:1000"}));
+  EXPECT_EQ(Events(), (std::vector<fake::Event>{
+                          fake::Write(Step(" 3")), fake::Title("Ordovan [sleep:3]"), fake::Sleep(1000),
+                          fake::Write(Step(" 2")), fake::Title("Ordovan [sleep:2]"), fake::Sleep(1000),
+                          fake::Write(Step(" 1")), fake::Title("Ordovan [sleep:1]"), fake::Sleep(1000)}));
 }
 
-TEST_F(PauseSecondsTest, CountsDownInTwoColumnsWithoutCutting) {
-  struct Case { int seconds; const char* first; };
-  const Case cases[] = {{1, " 1"}, {9, " 9"}, {10, "10"}, {100, "100"}, {1234, "1234"}};
-  for (const Case& c : cases) {
-    ResetFakes();
-    PauseSeconds(c.seconds);
-    const auto& writes = fake::state.writes;
-    ASSERT_EQ(writes.size(), static_cast<std::size_t>(c.seconds)) << c.seconds;
-    EXPECT_EQ(writes.front(), Step(c.first));
-    EXPECT_EQ(writes.back(), Step(" 1"));
-    EXPECT_EQ(fake::state.titles.front(), "Ordovan [sleep:" + std::to_string(c.seconds) + "]");
-    EXPECT_EQ(fake::state.titles.back(), "Ordovan [sleep:1]");
-    EXPECT_EQ(fake::state.sleptMilliseconds, c.seconds * 1000);
-  }
+struct CountCase {
+  int seconds;
+  const char* first;
+};
+
+class CountDownTest : public PauseSecondsTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(CountDownTest, CountsDownInTwoColumnsWithoutCutting) {
+  const CountCase& c = GetParam();
+  PauseSeconds(c.seconds);
+  const auto& writes = fake::state.writes;
+  ASSERT_EQ(writes.size(), static_cast<std::size_t>(c.seconds));
+  EXPECT_EQ(writes.front(), Step(c.first));
+  EXPECT_EQ(writes.back(), Step(" 1"));
+  EXPECT_EQ(fake::state.titles.front(), "Ordovan [sleep:" + std::to_string(c.seconds) + "]");
+  EXPECT_EQ(fake::state.titles.back(), "Ordovan [sleep:1]");
+  EXPECT_EQ(fake::state.sleptMilliseconds, c.seconds * 1000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, CountDownTest,
+                         ::testing::Values(CountCase{1, " 1"}, CountCase{9, " 9"},
+                                           CountCase{10, "10"}, CountCase{100, "100"},
+                                           CountCase{1234, "1234"}));
 
 TEST_F(PauseSecondsTest, TheStepsOfAHundredSecondsAreOneByteLongerUntil99) {
   PauseSeconds(100);

@@ -3,7 +3,7 @@
 #include "chain/launch_entry.h"
 #include "chain/pause_seconds.h"
 #include "chain/time_stamp.h"
-#include "config/load_config.h"
+#include "config/chain_entry.h"
 #include "console/output.h"
 #include "platform/platform.h"
 

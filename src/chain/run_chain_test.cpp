@@ -1,20 +1,22 @@
 #include "chain/run_chain.h"
 
-#include "chain/chain_test_fixture.h"
 #include "chain/time_stamp.h"
+#include "platform/fake_fixture.h"
 
 namespace {
 
-using EventList = std::vector<std::string>;
+using platform::ShowState;
+using EventList = std::vector<fake::Event>;
 
-class RunChainTest : public ChainTest {
+class RunChainTest : public FakePlatformTest {
  protected:
   void SetUp() override {
-    ChainTest::SetUp();
+    FakePlatformTest::SetUp();
+    UseOutput(platform::OutputKind::CharDevice);
     InitTimeStampLocale();  // the fallbacks: 12/9/02 2:03:05 pm
   }
   std::string RunLine(const std::string& name) {
-    return "write:" + Bullet() + "12/9/02 2:03:05 pm Run: " + name + "\r\n";
+    return Bullet() + "12/9/02 2:03:05 pm Run: " + name + "\r\n";
   }
 };
 
@@ -27,11 +29,12 @@ TEST_F(RunChainTest, EmptyTableDoesNothing) {
 TEST_F(RunChainTest, OneEntryGoesLineTitleStartPause) {
   ChainTable[0] = {"tool.exe", "-x", "wait", 1};
   EXPECT_TRUE(RunChain());
-  EXPECT_EQ(Events(), (EventList{"clock", RunLine("tool.exe"), "title:Ordovan [run: tool.exe]",
-                              "wait:\"tool.exe\" -x|tool.exe|-x",
-                              "write:" + Bullet() + "<\"tool.exe\" -x> done!\r\n",
-                              "write:" + Bullet() + "Sleep:  1\r", "title:Ordovan [sleep:1]",
-                              "sleep:1000"}));
+  EXPECT_EQ(Events(), (EventList{fake::Clock(), fake::Write(RunLine("tool.exe")),
+                                 fake::Title("Ordovan [run: tool.exe]"),
+                                 fake::Wait("tool.exe", "-x"),
+                                 fake::Write(Bullet() + "<\"tool.exe\" -x> done!\r\n"),
+                                 fake::Write(Bullet() + "Sleep:  1\r"),
+                                 fake::Title("Ordovan [sleep:1]"), fake::Sleep(1000)}));
 }
 
 TEST_F(RunChainTest, OnlyFilledSlotsRunInSlotOrder) {
@@ -39,12 +42,15 @@ TEST_F(RunChainTest, OnlyFilledSlotsRunInSlotOrder) {
   ChainTable[1] = {"two.exe", "a b", "normal", -3};
   ChainTable[9] = {"   ", "", "hide", 0};  // blanks are a name like any other
   EXPECT_TRUE(RunChain());
-  EXPECT_EQ(Events(), (EventList{"clock", RunLine("two.exe"), "title:Ordovan [run: two.exe]",
-                              "open:two.exe|a b|5",
-                              "clock", RunLine("seven.html"), "title:Ordovan [run: seven.html]",
-                              "open:seven.html||3",
-                              "clock", RunLine("   "), "title:Ordovan [run:    ]",
-                              "open:   ||0"}));
+  EXPECT_EQ(Events(),
+            (EventList{fake::Clock(), fake::Write(RunLine("two.exe")),
+                       fake::Title("Ordovan [run: two.exe]"),
+                       fake::Open("two.exe", "a b", ShowState::Shown),
+                       fake::Clock(), fake::Write(RunLine("seven.html")),
+                       fake::Title("Ordovan [run: seven.html]"),
+                       fake::Open("seven.html", "", ShowState::Maximized),
+                       fake::Clock(), fake::Write(RunLine("   ")), fake::Title("Ordovan [run:    ]"),
+                       fake::Open("   ", "", ShowState::Hidden)}));
 }
 
 TEST_F(RunChainTest, FailedStartIsReportedAndTheChainGoesOn) {
@@ -55,20 +61,19 @@ TEST_F(RunChainTest, FailedStartIsReportedAndTheChainGoesOn) {
   EXPECT_FALSE(RunChain());
   const std::string failed = Bullet() + "<\"gone.exe\" > failed!\r\n";
   EXPECT_EQ(fake::state.writes,
-            (std::vector<std::string>{RunLine("gone.exe").substr(6), failed,
-                                      Bullet() + "Sleep:  1\r", RunLine("gone.exe").substr(6),
-                                      failed, RunLine("next.exe").substr(6),
+            (std::vector<std::string>{RunLine("gone.exe"), failed, Bullet() + "Sleep:  1\r",
+                                      RunLine("gone.exe"), failed, RunLine("next.exe"),
                                       Bullet() + "<\"next.exe\" > done!\r\n"}));
 }
 
 TEST_F(RunChainTest, TimeStampIsReadForEachSlotWithTheRunsLocale) {
-  platform::LocaleSettings locale;
+  LocaleSettings locale;
   locale.shortDate = "yyyy-mm-dd";
   locale.clock24 = true;
   locale.hourLeadingZero = true;
   fake::state.locale = locale;
   InitTimeStampLocale();
-  fake::state.locale = platform::LocaleSettings{};  // later changes do not count
+  fake::state.locale = LocaleSettings{};  // later changes do not count
   fake::state.clock = {2026, 12, 11, 5, 0, 0, 0};
   ChainTable[0] = {"midnight.exe", "", "hide", 0};
   EXPECT_TRUE(RunChain());

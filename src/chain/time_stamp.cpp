@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "platform/platform.h"
+#include "text/ascii.h"
+
 namespace {
 
-platform::LocaleSettings runLocale;
+LocaleSettings runLocale;
 
 std::string TwoDigits(int value) {
   char text[16];
@@ -12,14 +15,12 @@ std::string TwoDigits(int value) {
   return text;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
 
-std::string FormatDate(const std::string& pattern, const platform::LocaleSettings& locale,
-                       const platform::LocalTime& time) {
+std::string FormatDate(const std::string& pattern, const LocaleSettings& locale,
+                       const LocalTime& time) {
   std::string out;
   std::size_t i = 0;
   while (i < pattern.size()) {
@@ -41,7 +42,7 @@ std::string FormatDate(const std::string& pattern, const platform::LocaleSetting
     std::size_t run = 1;
     while (i + run < pattern.size() && pattern[i + run] == c) ++run;
     i += run;
-    switch (Lower(c)) {
+    switch (AsciiLower(c)) {
       case 'd':
         if (run == 1) out += std::to_string(time.day);
         else if (run == 2) out += TwoDigits(time.day);
@@ -72,8 +73,8 @@ std::string FormatDate(const std::string& pattern, const platform::LocaleSetting
   return out;
 }
 
-std::string FormatLongTime(const platform::LocaleSettings& locale,
-                           const platform::LocalTime& time) {
+std::string FormatLongTime(const LocaleSettings& locale,
+                           const LocalTime& time) {
   int hour = time.hour;
   const std::string& mark = hour < 12 ? locale.am : locale.pm;
   if (!locale.clock24) {
@@ -97,8 +98,8 @@ std::string FormatLongTime(const platform::LocaleSettings& locale,
   return out;
 }
 
-std::string FormatTimeStamp(const platform::LocaleSettings& locale,
-                            const platform::LocalTime& time) {
+std::string FormatTimeStamp(const LocaleSettings& locale,
+                            const LocalTime& time) {
   std::string stamp = FormatDate(locale.shortDate, locale, time);
   if (time.hour != 0 || time.minute != 0 || time.second != 0) {
     stamp += ' ';
@@ -109,4 +110,4 @@ std::string FormatTimeStamp(const platform::LocaleSettings& locale,
 
 void InitTimeStampLocale() { runLocale = platform::ReadLocaleSettings(); }
 
-const platform::LocaleSettings& TimeStampLocale() { return runLocale; }
+const LocaleSettings& TimeStampLocale() { return runLocale; }

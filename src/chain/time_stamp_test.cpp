@@ -4,9 +4,6 @@
 
 namespace {
 
-using platform::LocaleSettings;
-using platform::LocalTime;
-
 // 14:03:05 on Monday 9 December 2002.
 constexpr LocalTime kAfternoon{2002, 12, 9, 1, 14, 3, 5};
 

@@ -1,32 +1,17 @@
 #include "config/load_config.h"
 
-#include <gtest/gtest.h>
-
-#include "console/output.h"
 #include "main/end_program.h"
-#include "platform/platform-fake.h"
+#include "platform/fake_fixture.h"
 
 namespace {
 
-class LoadConfigTest : public ::testing::Test {
+class LoadConfigTest : public FakePlatformTest {
  protected:
   void SetUp() override {
-    fake::Reset();
-    fake::state.outputKind = platform::OutputKind::CharDevice;
-    InitStandardOutput();
-    ReleaseChainTable();
+    FakePlatformTest::SetUp();
+    UseOutput(platform::OutputKind::CharDevice);
   }
-  void TearDown() override { ReleaseChainTable(); }
-
-  // Runs LoadConfig and returns the exit status it ended with, or -1.
-  static int Load() {
-    try {
-      LoadConfig();
-    } catch (const fake::ProcessEnded& ended) {
-      return ended.status;
-    }
-    return -1;
-  }
+  static int Load() { return RunUntilEnd(LoadConfig); }
 };
 
 TEST(ConfigPath, AppendsTheArgumentToTheProgramDirectoryUnchanged) {
@@ -75,18 +60,20 @@ TEST_F(LoadConfigTest, AssignsEveryFieldAndCutsLongValues) {
   }
 }
 
-TEST_F(LoadConfigTest, OpensTheReaderOnceAndClosesItAlsoWhenAReadFails) {
+TEST_F(LoadConfigTest, OpensTheReaderOnceAndClosesItAfterReading) {
   fake::state.files["C:\\Chain\\ordovan.ini"] = "[File1]\nName=a\n";
   EXPECT_EQ(Load(), -1);
-  EXPECT_EQ(fake::state.events,
-            (std::vector<std::string>{"profile-open:C:\\Chain\\ordovan.ini", "profile-close"}));
+  EXPECT_EQ(fake::state.events, (std::vector<fake::Event>{fake::ConfigOpen("C:\\Chain\\ordovan.ini"),
+                                                          fake::ConfigClose()}));
   EXPECT_EQ(ChainTable[0].Name, "a");
+}
 
-  fake::Reset();
+TEST_F(LoadConfigTest, ClosesTheReaderAlsoWhenAReadFails) {
   fake::state.files["C:\\Chain\\ordovan.ini"] = "";
   fake::state.profileReadRunsOutOfMemory = true;
   EXPECT_THROW(Load(), std::bad_alloc);
   EXPECT_FALSE(fake::state.profileOpen);
+  EXPECT_EQ(fake::state.events.back(), fake::ConfigClose());
 }
 
 TEST_F(LoadConfigTest, MissingFileWritesTwoLinesAndEndsWithStatus2) {

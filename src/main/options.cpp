@@ -1,13 +1,21 @@
 #include "main/options.h"
 
 #include "console/output.h"
-#include "main/program_flow.h"
 
 #ifndef ORDOVAN_VERSION
 #error "ORDOVAN_VERSION must be set by the build"
 #endif
+#ifndef ORDOVAN_HOMEPAGE
+#error "ORDOVAN_HOMEPAGE must be set by the build"
+#endif
 
 namespace {
+
+constexpr std::string_view kBanner =
+    "Ordovan " ORDOVAN_VERSION " - starts programs and documents one after another, in order";
+static_assert(kBanner.size() == 73, "the first banner line is exactly 73 bytes");
+
+constexpr std::string_view kNotice = "Copyright (c) The Ordovan authors - " ORDOVAN_HOMEPAGE;
 
 // Windows programs answer /? as well.
 #ifdef _WIN32
@@ -52,6 +60,9 @@ constexpr std::string_view kHelp[] = {
 };
 
 }  // namespace
+
+std::string_view BannerLine() { return kBanner; }
+std::string_view NoticeLine() { return kNotice; }
 
 Command CommandOf(std::string_view firstArgument) {
   if (firstArgument == "--help" || firstArgument == "-h") return Command::Help;

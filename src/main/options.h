@@ -1,4 +1,5 @@
-// The few options Ordovan takes. Only these exact words, as the first
+// The few options Ordovan takes, and the fixed texts it prints: banner,
+// notice, usage and version. Only these exact words, as the first
 // argument, are options; any other first argument names the configuration
 // file, as it always has.
 #pragma once
@@ -11,6 +12,10 @@ enum class Command {
   Version,  // --version, -V
   Check,    // --check [CONFIG]: say what the chain will do, run nothing
 };
+
+// The two lines printed at the start of every run.
+std::string_view BannerLine();
+std::string_view NoticeLine();
 
 // What the first argument asks for.
 Command CommandOf(std::string_view firstArgument);

@@ -1,12 +1,8 @@
 #include "main/options.h"
 
-#include <gtest/gtest.h>
-
-#include "config/load_config.h"
-#include "console/output.h"
 #include "main/end_program.h"
 #include "main/program_flow.h"
-#include "platform/platform-fake.h"
+#include "platform/fake_fixture.h"
 
 namespace {
 
@@ -31,22 +27,11 @@ TEST(CommandOf, OnlyTheExactWordsAreOptions) {
   }
 }
 
-class OptionsRunTest : public ::testing::Test {
+class OptionsRunTest : public FakePlatformTest {
  protected:
-  void SetUp() override {
-    fake::Reset();
-    fake::state.outputKind = platform::OutputKind::Other;
-    InitStandardOutput();
-  }
-  void TearDown() override { ReleaseChainTable(); }
   static int Run(const std::string& argument) {
     fake::state.firstArgument = argument;
-    try {
-      RunProgram();
-    } catch (const fake::ProcessEnded& ended) {
-      return ended.status;
-    }
-    return -1;
+    return RunUntilEnd(RunProgram);
   }
 };
 
@@ -63,7 +48,7 @@ TEST_F(OptionsRunTest, HelpPrintsUsageAndStartsNothing) {
   EXPECT_TRUE(out.ends_with("\r\n"));
   EXPECT_TRUE(fake::state.titles.empty());
   EXPECT_EQ(fake::state.profileReads, 0);
-  EXPECT_EQ(fake::state.events.back(), "exit:0");
+  EXPECT_EQ(fake::state.events.back(), fake::Exit(0));
 }
 
 TEST_F(OptionsRunTest, VersionPrintsTheVersionAndTheNoticeLine) {
@@ -88,11 +73,15 @@ TEST_F(OptionsRunTest, CheckReadsTheSecondArgumentAndEndsWith4OnAFinding) {
             std::string::npos)
       << out;
   EXPECT_TRUE(fake::state.titles.empty());
+  EXPECT_FALSE(fake::state.profileOpen);
+}
 
-  SetUp();
+TEST_F(OptionsRunTest, CheckOfACleanFileEndsWith0) {
   fake::state.files["C:\\Chain\\ordovan.ini"] = "";
   EXPECT_EQ(Run("--check"), kExitOk);
-  SetUp();
+}
+
+TEST_F(OptionsRunTest, CheckOfAMissingFileEndsWith2) {
   EXPECT_EQ(Run("--check"), kExitConfigMissing);
   EXPECT_TRUE(fake::state.Output().ends_with("Configuration file not specified or not found!\r\n"));
 }

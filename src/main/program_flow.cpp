@@ -4,7 +4,7 @@
 #include <new>
 
 #include "chain/run_chain.h"
-#include "config/check_chain.h"
+#include "chain/check_chain.h"
 #include "config/load_config.h"
 #include "console/errors.h"
 #include "console/output.h"
@@ -12,20 +12,7 @@
 #include "main/options.h"
 #include "platform/platform.h"
 
-#ifndef ORDOVAN_VERSION
-#error "ORDOVAN_VERSION must be set by the build"
-#endif
-#ifndef ORDOVAN_HOMEPAGE
-#error "ORDOVAN_HOMEPAGE must be set by the build"
-#endif
-
 namespace {
-
-constexpr std::string_view kBanner =
-    "Ordovan " ORDOVAN_VERSION " - starts programs and documents one after another, in order";
-static_assert(kBanner.size() == 73, "the first banner line is exactly 73 bytes");
-
-constexpr std::string_view kNotice = "Copyright (c) The Ordovan authors - " ORDOVAN_HOMEPAGE;
 
 void ReportAndEnd(const Exception& error) {
   try {
@@ -37,9 +24,6 @@ void ReportAndEnd(const Exception& error) {
 }
 
 }  // namespace
-
-std::string_view BannerLine() { return kBanner; }
-std::string_view NoticeLine() { return kNotice; }
 
 std::string ErrorReport(const Exception& error, const std::string& moduleName) {
   char location[9];
@@ -65,8 +49,8 @@ void RunProgram() {
       case Command::Run:
         break;
     }
-    PrintLine({Text(kBanner)});
-    PrintLine({Text(kNotice)});
+    PrintLine({Text(BannerLine())});
+    PrintLine({Text(NoticeLine())});
     if (command == Command::Check) RunCheck(platform::SecondArgument());
     LoadConfig();
     everyStartSucceeded = RunChain();

@@ -5,10 +5,6 @@
 
 class Exception;
 
-// The two lines printed at the start of every run.
-std::string_view BannerLine();
-std::string_view NoticeLine();
-
 // The two-line report of an error that ended the run, without the final CR LF.
 std::string ErrorReport(const Exception& error, const std::string& moduleName);
 

@@ -1,35 +1,21 @@
 #include "main/program_flow.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <regex>
 
-#include "config/load_config.h"
 #include "console/errors.h"
-#include "console/output.h"
 #include "main/end_program.h"
-#include "platform/platform-fake.h"
+#include "main/options.h"
+#include "platform/fake_fixture.h"
 
 namespace {
 
-class ProgramFlowTest : public ::testing::Test {
+class ProgramFlowTest : public FakePlatformTest {
  protected:
-  void SetUp() override {
-    fake::Reset();
-    InitStandardOutput();
-    ReleaseChainTable();
-  }
-  void TearDown() override { ReleaseChainTable(); }
-
   static int Run() {
-    try {
-      RunProgram();
-    } catch (const fake::ProcessEnded& ended) {
-      return ended.status;
-    }
-    ADD_FAILURE() << "RunProgram returned";
-    return -1;
+    int status = RunUntilEnd(RunProgram);
+    if (status < 0) ADD_FAILURE() << "RunProgram returned";
+    return status;
   }
 
   static std::string Banner() {
@@ -51,7 +37,7 @@ TEST_F(ProgramFlowTest, EmptyChainPrintsBannerAndClosingLineOnly) {
   EXPECT_EQ(Run(), kExitOk);
   EXPECT_EQ(fake::state.Output(), Banner() + std::string(kBullet) + "Done.\r\n");
   EXPECT_EQ(fake::state.titles, std::vector<std::string>{"Ordovan [done]"});
-  EXPECT_EQ(fake::state.events.back(), "exit:0");
+  EXPECT_EQ(fake::state.events.back(), fake::Exit(0));
 }
 
 TEST_F(ProgramFlowTest, FailedStartEndsTheCompletedRunWithStatus3) {
@@ -62,7 +48,8 @@ TEST_F(ProgramFlowTest, FailedStartEndsTheCompletedRunWithStatus3) {
   EXPECT_EQ(Run(), kExitStartFailed);
   EXPECT_TRUE(fake::state.Output().ends_with(std::string(kBullet) + "Done.\r\n"));
   EXPECT_EQ(fake::state.titles.back(), "Ordovan [done]");
-  EXPECT_NE(std::find(fake::state.events.begin(), fake::state.events.end(), "open:doc.txt||1"),
+  EXPECT_NE(std::find(fake::state.events.begin(), fake::state.events.end(),
+                      fake::Open("doc.txt", "", platform::ShowState::ShownNormally)),
             fake::state.events.end());
 }
 

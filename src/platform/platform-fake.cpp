@@ -1,9 +1,7 @@
 #include "platform/platform-fake.h"
 
+#include <algorithm>
 #include <new>
-#include <stdexcept>
-
-#include "platform/ini_reader.h"
 
 namespace fake {
 
@@ -16,6 +14,99 @@ std::string Platform::Output() const {
   for (const std::string& write : writes) all += write;
   return all;
 }
+
+Event Write(std::string bytes) { return {Event::Kind::Write, std::move(bytes), {}, 0}; }
+Event WriteFailed() { return {Event::Kind::WriteFailed, {}, {}, 0}; }
+Event Title(std::string title) { return {Event::Kind::Title, std::move(title), {}, 0}; }
+Event ConfigOpen(std::string path) { return {Event::Kind::ConfigOpen, std::move(path), {}, 0}; }
+Event ConfigClose() { return {Event::Kind::ConfigClose, {}, {}, 0}; }
+Event Clock() { return {Event::Kind::Clock, {}, {}, 0}; }
+Event Wait(std::string name, std::string parameters) {
+  return {Event::Kind::Wait, std::move(name), std::move(parameters), 0};
+}
+Event Open(std::string name, std::string parameters, platform::ShowState show) {
+  return {Event::Kind::Open, std::move(name), std::move(parameters), static_cast<int>(show)};
+}
+Event Sleep(int milliseconds) { return {Event::Kind::Sleep, {}, {}, milliseconds}; }
+Event Exit(int status) { return {Event::Kind::Exit, {}, {}, status}; }
+
+namespace {
+
+// A text with its control bytes visible, as a test author would write it.
+std::string Visible(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '"': out += "\\\""; break;
+      default: out += c;
+    }
+  }
+  return out + "\"";
+}
+
+const char* ShowName(int show) {
+  switch (static_cast<platform::ShowState>(show)) {
+    case platform::ShowState::Hidden: return "Hidden";
+    case platform::ShowState::Shown: return "Shown";
+    case platform::ShowState::Minimized: return "Minimized";
+    case platform::ShowState::Maximized: return "Maximized";
+    case platform::ShowState::ShownNormally: return "ShownNormally";
+  }
+  return "?";
+}
+
+}  // namespace
+
+void PrintTo(const Event& event, std::ostream* out) {
+  switch (event.kind) {
+    case Event::Kind::Write: *out << "Write(" << Visible(event.text) << ")"; break;
+    case Event::Kind::WriteFailed: *out << "WriteFailed()"; break;
+    case Event::Kind::Title: *out << "Title(" << Visible(event.text) << ")"; break;
+    case Event::Kind::ConfigOpen: *out << "ConfigOpen(" << Visible(event.text) << ")"; break;
+    case Event::Kind::ConfigClose: *out << "ConfigClose()"; break;
+    case Event::Kind::Clock: *out << "Clock()"; break;
+    case Event::Kind::Wait:
+      *out << "Wait(" << Visible(event.text) << ", " << Visible(event.parameters) << ")";
+      break;
+    case Event::Kind::Open:
+      *out << "Open(" << Visible(event.text) << ", " << Visible(event.parameters) << ", "
+           << ShowName(event.number) << ")";
+      break;
+    case Event::Kind::Sleep: *out << "Sleep(" << event.number << ")"; break;
+    case Event::Kind::Exit: *out << "Exit(" << event.number << ")"; break;
+  }
+}
+
+namespace {
+
+// The configuration file as the fake hands it out: the text of state.files,
+// with every read counted and the reader's life recorded.
+class FakeProfileReader : public ProfileReader {
+ public:
+  explicit FakeProfileReader(const std::string& text) : text_(text) {
+    state.profileOpen = true;
+  }
+  ~FakeProfileReader() override {
+    state.profileOpen = false;
+    state.events.push_back(ConfigClose());
+  }
+  std::string Value(const std::string& section, const std::string& key) const override {
+    ++state.profileReads;
+    if (state.profileReadRunsOutOfMemory) throw std::bad_alloc();
+    return text_.Value(section, key);
+  }
+  std::vector<std::string> SectionNames() const override { return text_.SectionNames(); }
+  std::vector<ProfileLine> SectionLines(const std::string& section) const override {
+    return text_.SectionLines(section);
+  }
+
+ private:
+  PreparedProfileReader text_;
+};
+
+}  // namespace
 
 }  // namespace fake
 
@@ -34,17 +125,17 @@ std::int32_t WriteStandardOutput(const char* bytes, std::size_t count) {
   int number = state.writeCalls++;
   if (state.failFromWrite >= 0 && number >= state.failFromWrite &&
       number - state.failFromWrite < state.failCount) {
-    state.events.push_back("write-failed");
+    state.events.push_back(fake::WriteFailed());
     return state.failCode;
   }
   state.writes.emplace_back(bytes, count);
-  state.events.push_back("write:" + state.writes.back());
+  state.events.push_back(fake::Write(state.writes.back()));
   return 0;
 }
 
 void SetWindowTitle(const std::string& title) {
   state.titles.push_back(title);
-  state.events.push_back("title:" + title);
+  state.events.push_back(fake::Title(title));
 }
 
 std::string FirstArgument() { return state.firstArgument; }
@@ -53,32 +144,22 @@ std::string SecondArgument() { return state.secondArgument; }
 
 ProgramLocation LocateProgram() { return state.location; }
 
-bool ConfigFileExists(const std::string& path) { return state.files.count(path) != 0; }
-
-void OpenProfile(const std::string& path) {
-  state.profilePath = path;
-  state.profileOpen = true;
-  state.events.push_back("profile-open:" + path);
-}
-
-std::string ReadProfileString(const std::string& section, const std::string& key) {
-  ++state.profileReads;
-  if (!state.profileOpen) throw std::logic_error("profile read while the reader is closed");
-  if (state.profileReadRunsOutOfMemory) throw std::bad_alloc();
-  auto file = state.files.find(state.profilePath);
-  return file == state.files.end() ? std::string() : ProfileValue(file->second, section, key);
-}
-
-std::vector<std::string> ProfileSectionNames() {
-  auto file = state.files.find(state.profilePath);
-  if (file == state.files.end()) return {};
-  return ::ProfileSectionNames(PrepareProfile(file->second));
-}
-
-std::vector<ProfileLine> ProfileSectionLines(const std::string& section) {
-  auto file = state.files.find(state.profilePath);
-  if (file == state.files.end()) return {};
-  return ::ProfileSectionLines(PrepareProfile(file->second), section);
+OpenedConfig OpenConfigFile(const std::string& path) {
+  OpenedConfig result;
+  if (auto why = state.unreadable.find(path); why != state.unreadable.end()) {
+    result.missing = why->second;
+    result.systemReason = "Permission denied";
+    return result;
+  }
+  auto file = state.files.find(path);
+  if (file == state.files.end()) {
+    result.missing = ConfigMissing::NoSuchFile;
+    result.systemReason = "No such file or directory";
+    return result;
+  }
+  state.events.push_back(fake::ConfigOpen(path));
+  result.reader = std::make_unique<fake::FakeProfileReader>(file->second);
+  return result;
 }
 
 bool ProgramFound(const std::string& name) { return state.programs.count(name) != 0; }
@@ -87,38 +168,39 @@ bool PathExists(const std::string& name) {
   return state.files.count(name) != 0 || state.programs.count(name) != 0;
 }
 
-void CloseProfile() {
-  state.profileOpen = false;
-  state.events.push_back("profile-close");
-}
-
 LocalTime ReadLocalClock() {
-  state.events.push_back("clock");
+  state.events.push_back(fake::Clock());
   return state.clock;
 }
 
 LocaleSettings ReadLocaleSettings() { return state.locale; }
 
-bool StartAndWait(const std::string& commandLine, const std::string& name,
-                  const std::string& parameters) {
-  state.events.push_back("wait:" + commandLine + "|" + name + "|" + parameters);
-  for (const std::string& bad : state.unstartable) {
-    if (bad == name) return false;
-  }
-  return true;
+namespace {
+
+bool Startable(const std::string& name) {
+  return std::find(state.unstartable.begin(), state.unstartable.end(), name) ==
+         state.unstartable.end();
 }
 
-void ShellOpen(const std::string& name, const std::string& parameters, int showState) {
-  state.events.push_back("open:" + name + "|" + parameters + "|" + std::to_string(showState));
+}  // namespace
+
+bool StartAndWait(const std::string& name, const std::string& parameters) {
+  state.events.push_back(fake::Wait(name, parameters));
+  return Startable(name);
+}
+
+bool ShellOpen(const std::string& name, const std::string& parameters, ShowState show) {
+  state.events.push_back(fake::Open(name, parameters, show));
+  return Startable(name);
 }
 
 void SleepMilliseconds(std::uint32_t milliseconds) {
   state.sleptMilliseconds += static_cast<int>(milliseconds);
-  state.events.push_back("sleep:" + std::to_string(milliseconds));
+  state.events.push_back(fake::Sleep(static_cast<int>(milliseconds)));
 }
 
 void EndProcess(int status) {
-  state.events.push_back("exit:" + std::to_string(status));
+  state.events.push_back(fake::Exit(status));
   throw fake::ProcessEnded{status};
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,30 @@ namespace fake {
 struct ProcessEnded {
   int status;
 };
+
+// One call the program made, with what it handed over.
+struct Event {
+  enum class Kind { Write, WriteFailed, Title, ConfigOpen, ConfigClose, Clock, Wait, Open, Sleep, Exit };
+  Kind kind;
+  std::string text;        // the bytes written, the title, the path, the name started
+  std::string parameters;  // of a start
+  int number = 0;          // the show state, the milliseconds, the exit status
+  bool operator==(const Event&) const = default;
+};
+
+Event Write(std::string bytes);
+Event WriteFailed();
+Event Title(std::string title);
+Event ConfigOpen(std::string path);
+Event ConfigClose();
+Event Clock();
+Event Wait(std::string name, std::string parameters);
+Event Open(std::string name, std::string parameters, platform::ShowState show);
+Event Sleep(int milliseconds);
+Event Exit(int status);
+
+// How GoogleTest shows an event in a failed comparison.
+void PrintTo(const Event& event, std::ostream* out);
 
 struct Platform {
   platform::OutputKind outputKind = platform::OutputKind::Other;
@@ -33,27 +58,25 @@ struct Platform {
 
   std::string firstArgument;
   std::string secondArgument;
-  platform::ProgramLocation location{"C:\\Chain\\", "ordovan.exe"};
+  ProgramLocation location{"C:\\Chain\\", "ordovan.exe"};
   // Files that exist, with their contents. Directories are not files.
   std::map<std::string, std::string> files;
+  // Paths that are there but no readable file, and why.
+  std::map<std::string, platform::ConfigMissing> unreadable;
   int profileReads = 0;
-  std::string profilePath;   // the file the reader was opened on
   bool profileOpen = false;
   bool profileReadRunsOutOfMemory = false;
 
-  platform::LocalTime clock{2002, 12, 9, 1, 14, 3, 5};
-  platform::LocaleSettings locale;
+  LocalTime clock{2002, 12, 9, 1, 14, 3, 5};
+  LocaleSettings locale;
   // Programs that a "wait" start would find (for the chain check).
   std::set<std::string> programs;
   // Names whose start fails; every other start succeeds.
   std::vector<std::string> unstartable;
   int sleptMilliseconds = 0;
 
-  // Everything in the order it happened: "write:<bytes>", "title:<text>",
-  // "profile-open:<path>", "profile-close",
-  // "wait:<command line>|<name>|<parameters>", "open:<name>|<parameters>|<show>",
-  // "sleep:<ms>", "exit:<status>"
-  std::vector<std::string> events;
+  // Everything in the order it happened.
+  std::vector<Event> events;
 
   // All bytes written, in order.
   std::string Output() const;

@@ -9,17 +9,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
 
-#include "platform/command_line.h"
 #include "platform/error_codes.h"
-#include "platform/ini_reader.h"
-#include "platform/langinfo_locale.h"
-#include "platform/posix_command.h"
 #include "platform/platform.h"
+#include "text/command_line.h"
+#include "text/ini_reader.h"
+#include "text/langinfo_locale.h"
+#include "text/posix_command.h"
 
 extern char** environ;
 
@@ -28,11 +29,6 @@ namespace {
 
 int savedArgc = 0;
 char** savedArgv = nullptr;
-// The configuration file's text while the INI reader is open.
-PreparedProfile profile;
-// The configuration file that ConfigFileExists found, still open, and its path.
-int foundConfig = -1;
-std::string foundConfigPath;
 
 bool WriteAll(int fd, const char* bytes, std::size_t count) {
   while (count > 0) {
@@ -59,27 +55,38 @@ std::string FindExecutable(const std::string& name) {
   return {};
 }
 
-// The bytes of an open regular file; nothing when it cannot be read or is no
-// regular file (it may have been replaced since it was found).
-std::string ReadRegularFile(int fd) {
-  std::string bytes;
-  struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return bytes;
+// The bytes of an open regular file whose size was size a moment ago; false
+// with errno set when a read fails.
+bool ReadRegularFile(int fd, off_t size, std::string& bytes) {
   // Read to the end, which may lie beyond the size seen a moment ago: room
   // for one byte more than that size, so that a file that has not grown is
   // read, end and all, with one call.
-  bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+  bytes.resize(static_cast<std::size_t>(size) + 1);
   std::size_t have = 0;
   for (;;) {
     ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got < 0) return false;
+    if (got == 0) break;
     have += static_cast<std::size_t>(got);
     if (have < bytes.size()) break;  // a regular file reads short only at its end
     bytes.resize(bytes.size() + 65536);
   }
   bytes.resize(have);
-  return bytes;
+  return true;
+}
+
+// Closes a file descriptor when it goes out of scope.
+struct FileCloser {
+  int fd;
+  ~FileCloser() { ::close(fd); }
+};
+
+OpenedConfig MissingConfig(ConfigMissing why, int error) {
+  OpenedConfig result;
+  result.missing = why;
+  if (error != 0) result.systemReason = std::strerror(error);
+  return result;
 }
 
 struct Command {
@@ -97,33 +104,43 @@ Command MakeCommand(const std::string& program, std::vector<std::string> candida
 // How a program is started: posix_spawn (vfork and exec in glibc, which
 // reports a failed exec itself), with the signals Ordovan ignores back at
 // their defaults, and for a detached start a session of its own and the
-// given standard streams. No shell ever stands in between.
+// given standard streams. No shell ever stands in between. Every set-up call
+// is checked: a start whose set-up failed is not made, since the child could
+// otherwise keep Ordovan's pipe or terminal against the caller's wish.
 class Spawn {
  public:
   explicit Spawn(bool detached) {
-    ::posix_spawnattr_init(&attributes_);
-    ::posix_spawn_file_actions_init(&actions_);
+    attributesMade_ = ::posix_spawnattr_init(&attributes_) == 0;
+    actionsMade_ = ::posix_spawn_file_actions_init(&actions_) == 0;
+    ready_ = attributesMade_ && actionsMade_;
+    if (!ready_) return;
     sigset_t defaults;
     ::sigemptyset(&defaults);
     ::sigaddset(&defaults, SIGPIPE);
     ::sigaddset(&defaults, SIGXFSZ);
-    ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    Check(::posix_spawnattr_setsigdefault(&attributes_, &defaults));
     short flags = POSIX_SPAWN_SETSIGDEF;
     if (detached) flags |= POSIX_SPAWN_SETSID;
-    ::posix_spawnattr_setflags(&attributes_, flags);
+    Check(::posix_spawnattr_setflags(&attributes_, flags));
   }
   ~Spawn() {
-    ::posix_spawn_file_actions_destroy(&actions_);
-    ::posix_spawnattr_destroy(&attributes_);
+    if (actionsMade_) ::posix_spawn_file_actions_destroy(&actions_);
+    if (attributesMade_) ::posix_spawnattr_destroy(&attributes_);
   }
   Spawn(const Spawn&) = delete;
   Spawn& operator=(const Spawn&) = delete;
 
-  void OpenNull(int fd, int flags) { ::posix_spawn_file_actions_addopen(&actions_, fd, "/dev/null", flags, 0); }
-  void Duplicate(int from, int to) { ::posix_spawn_file_actions_adddup2(&actions_, from, to); }
+  void OpenNull(int fd, int flags) {
+    if (ready_) Check(::posix_spawn_file_actions_addopen(&actions_, fd, "/dev/null", flags, 0));
+  }
+  void Duplicate(int from, int to) {
+    if (ready_) Check(::posix_spawn_file_actions_adddup2(&actions_, from, to));
+  }
 
-  // Starts the first candidate that can be started; false when none can.
+  // Starts the first candidate that can be started; false when none can or
+  // the set-up failed.
   bool Start(const Command& command, pid_t& child) {
+    if (!ready_) return false;
     std::vector<char*> argv;
     for (const std::string& arg : command.argv) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -136,8 +153,13 @@ class Spawn {
   }
 
  private:
+  void Check(int result) { ready_ = ready_ && result == 0; }
+
   posix_spawnattr_t attributes_;
   posix_spawn_file_actions_t actions_;
+  bool attributesMade_ = false;
+  bool actionsMade_ = false;
+  bool ready_ = false;
 };
 
 void WaitFor(pid_t child) {
@@ -212,48 +234,27 @@ ProgramLocation LocateProgram() {
   return SplitAfterLastSeparator(path, "/");
 }
 
-bool ConfigFileExists(const std::string& path) {
-  // Opening does not wait for a FIFO's writer (O_NONBLOCK); what is open is
-  // then tested, and kept for the reading, so that the file found is the file
-  // read.
-  if (foundConfig >= 0) ::close(foundConfig);
-  foundConfig = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (foundConfig < 0) return false;
+OpenedConfig OpenConfigFile(const std::string& path) {
+  // Opening does not wait for a FIFO's writer (O_NONBLOCK). What is open is
+  // then tested and read, so that the file found is the file read, and read
+  // whole, once, so that every value comes from the same version of it.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    int error = errno;
+    bool absent = error == ENOENT || error == ENOTDIR;
+    return MissingConfig(absent ? ConfigMissing::NoSuchFile : ConfigMissing::CannotRead, error);
+  }
+  FileCloser closer{fd};
   struct stat info {};
-  if (::fstat(foundConfig, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(foundConfig);
-    foundConfig = -1;
-    return false;
+  if (::fstat(fd, &info) != 0) return MissingConfig(ConfigMissing::CannotRead, errno);
+  if (!S_ISREG(info.st_mode)) return MissingConfig(ConfigMissing::NotRegularFile, 0);
+  std::string bytes;
+  if (!ReadRegularFile(fd, info.st_size, bytes)) {
+    return MissingConfig(ConfigMissing::CannotRead, errno);
   }
-  foundConfigPath = path;
-  return true;
-}
-
-void OpenProfile(const std::string& path) {
-  // The whole file is read once, so that every value comes from the same
-  // version of it, however often it is rewritten meanwhile.
-  int fd = -1;
-  if (foundConfig >= 0 && foundConfigPath == path) {
-    fd = foundConfig;
-  } else {
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (foundConfig >= 0) ::close(foundConfig);
-  }
-  foundConfig = -1;
-  profile = PrepareProfile(ReadRegularFile(fd));
-  if (fd >= 0) ::close(fd);
-}
-
-std::string ReadProfileString(const std::string& section, const std::string& key) {
-  return ProfileValue(profile, section, key);
-}
-
-void CloseProfile() { profile = PreparedProfile{}; }
-
-std::vector<std::string> ProfileSectionNames() { return ::ProfileSectionNames(profile); }
-
-std::vector<ProfileLine> ProfileSectionLines(const std::string& section) {
-  return ::ProfileSectionLines(profile, section);
+  OpenedConfig result;
+  result.reader = std::make_unique<PreparedProfileReader>(std::move(bytes));
+  return result;
 }
 
 bool ProgramFound(const std::string& name) { return !FindExecutable(name).empty(); }
@@ -301,7 +302,7 @@ LocaleSettings ReadLocaleSettings() {
   return TranslateLangInfo(info);
 }
 
-bool StartAndWait(const std::string&, const std::string& name, const std::string& parameters) {
+bool StartAndWait(const std::string& name, const std::string& parameters) {
   CollectEndedStarts();
   Command command = MakeCommand(name, ProgramCandidates(name, std::getenv("PATH")),
                                 SplitParameters(parameters));
@@ -312,7 +313,7 @@ bool StartAndWait(const std::string&, const std::string& name, const std::string
   return true;
 }
 
-void ShellOpen(const std::string& name, const std::string& parameters, int showState) {
+bool ShellOpen(const std::string& name, const std::string& parameters, ShowState show) {
   CollectEndedStarts();
   Command command;
   std::string program = FindExecutable(name);
@@ -333,14 +334,16 @@ void ShellOpen(const std::string& name, const std::string& parameters, int showS
   // writes to that terminal.
   Spawn spawn(true);
   spawn.OpenNull(STDIN_FILENO, O_RDONLY);
-  if (showState != 0 && ::isatty(STDOUT_FILENO)) {
+  if (show != ShowState::Hidden && ::isatty(STDOUT_FILENO)) {
     spawn.Duplicate(STDOUT_FILENO, STDERR_FILENO);
   } else {
     spawn.OpenNull(STDOUT_FILENO, O_WRONLY);
     spawn.OpenNull(STDERR_FILENO, O_WRONLY);
   }
   pid_t child = 0;
-  if (spawn.Start(command, child)) ++detachedStarts;
+  if (!spawn.Start(command, child)) return false;
+  ++detachedStarts;
+  return true;
 }
 
 void SleepMilliseconds(std::uint32_t milliseconds) {
@@ -348,6 +351,9 @@ void SleepMilliseconds(std::uint32_t milliseconds) {
                 static_cast<long>(milliseconds % 1000) * 1000000L};
   while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
+  // The countdown sleeps a second at a time: a detached start that ended
+  // meanwhile is collected within that second, not at the next start.
+  CollectEndedStarts();
 }
 
 void EndProcess(int status) { std::exit(status); }

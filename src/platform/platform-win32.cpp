@@ -7,15 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/command_line.h"
 #include "platform/platform.h"
+#include "text/command_line.h"
 
 namespace platform {
 namespace {
 
 HANDLE standardOutput = INVALID_HANDLE_VALUE;
-// The configuration file that the profile reads go to, while the reader is open.
-std::string profilePath;
 
 // Marks the lead bytes of double-byte characters of the ANSI code page, or
 // returns false when the system has no double-byte support.
@@ -79,6 +77,74 @@ void LocaleName(LCID locale, LCTYPE item, std::string& name) {
   if (LocaleText(locale, item, text) && !text.empty()) name = text;
 }
 
+// The configuration file read through the system's profile functions, one
+// value per call, as the file stands at that moment.
+class WindowsProfileReader : public ProfileReader {
+ public:
+  explicit WindowsProfileReader(std::string path) : path_(std::move(path)) {}
+
+  std::string Value(const std::string& section, const std::string& key) const override {
+    char buffer[kMaxProfileValue + 1];
+    DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer,
+                                            sizeof buffer, path_.c_str());
+    return std::string(buffer, length);
+  }
+
+  std::vector<std::string> SectionNames() const override {
+    std::vector<std::string> names;
+    for (const char* name : TextList([&](char* buffer, DWORD size) {
+           return GetPrivateProfileSectionNamesA(buffer, size, path_.c_str());
+         })) {
+      names.emplace_back(name);
+    }
+    return names;
+  }
+
+  std::vector<ProfileLine> SectionLines(const std::string& section) const override {
+    std::vector<ProfileLine> lines;
+    for (const char* text : TextList([&](char* buffer, DWORD size) {
+           return GetPrivateProfileSectionA(section.c_str(), buffer, size, path_.c_str());
+         })) {
+      std::string_view line(text);
+      std::size_t equals = line.find('=');
+      ProfileLine entry;
+      entry.key = line.substr(0, equals);
+      if (equals != std::string_view::npos) {
+        entry.hasEquals = true;
+        entry.value = line.substr(equals + 1);
+      }
+      lines.push_back(std::move(entry));
+    }
+    return lines;
+  }
+
+ private:
+  std::string path_;
+};
+
+// The system's own words for an error code, without the line end it adds.
+std::string SystemMessage(DWORD error) {
+  char* text = nullptr;
+  DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = length > 0 && text != nullptr ? std::string(text, length) : std::string();
+  if (text != nullptr) LocalFree(text);
+  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' ||
+                              message.back() == ' ' || message.back() == '.')) {
+    message.pop_back();
+  }
+  if (message.empty()) message = "system error " + std::to_string(error);
+  return message;
+}
+
+OpenedConfig MissingConfig(ConfigMissing why, DWORD error) {
+  OpenedConfig result;
+  result.missing = why;
+  if (error != 0) result.systemReason = SystemMessage(error);
+  return result;
+}
+
 }  // namespace
 
 void StartUp(int, char**) {}
@@ -123,58 +189,26 @@ ProgramLocation LocateProgram() {
                                  dbcs ? leadBytes : nullptr);
 }
 
-bool ConfigFileExists(const std::string& path) {
+OpenedConfig OpenConfigFile(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return false;
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD error = GetLastError();
+    bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                  error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH;
+    return MissingConfig(absent ? ConfigMissing::NoSuchFile : ConfigMissing::CannotRead, error);
   }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return MissingConfig(ConfigMissing::NotRegularFile, 0);
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return MissingConfig(ConfigMissing::CannotRead, GetLastError());
   // A device (NUL, CON, a serial port) or a pipe opens as well, but is no file.
   bool regular = GetFileType(file) == FILE_TYPE_DISK;
   CloseHandle(file);
-  return regular;
-}
-
-void OpenProfile(const std::string& path) { profilePath = path; }
-
-std::string ReadProfileString(const std::string& section, const std::string& key) {
-  char buffer[2048];
-  DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer,
-                                          sizeof buffer, profilePath.c_str());
-  return std::string(buffer, length);
-}
-
-void CloseProfile() { profilePath.clear(); }
-
-std::vector<std::string> ProfileSectionNames() {
-  std::vector<std::string> names;
-  for (const char* name : TextList([](char* buffer, DWORD size) {
-         return GetPrivateProfileSectionNamesA(buffer, size, profilePath.c_str());
-       })) {
-    names.emplace_back(name);
-  }
-  return names;
-}
-
-std::vector<ProfileLine> ProfileSectionLines(const std::string& section) {
-  std::vector<ProfileLine> lines;
-  for (const char* text : TextList([&](char* buffer, DWORD size) {
-         return GetPrivateProfileSectionA(section.c_str(), buffer, size, profilePath.c_str());
-       })) {
-    std::string_view line(text);
-    std::size_t equals = line.find('=');
-    ProfileLine entry;
-    entry.key = line.substr(0, equals);
-    if (equals != std::string_view::npos) {
-      entry.hasEquals = true;
-      entry.value = line.substr(equals + 1);
-    }
-    lines.push_back(std::move(entry));
-  }
-  return lines;
+  if (!regular) return MissingConfig(ConfigMissing::NotRegularFile, 0);
+  OpenedConfig result;
+  result.reader = std::make_unique<WindowsProfileReader>(path);
+  return result;
 }
 
 bool ProgramFound(const std::string& name) {
@@ -244,8 +278,9 @@ LocaleSettings ReadLocaleSettings() {
   return settings;
 }
 
-bool StartAndWait(const std::string& commandLine, const std::string&, const std::string&) {
+bool StartAndWait(const std::string& name, const std::string& parameters) {
   // CreateProcessA may write into the command line: hand it a copy.
+  std::string commandLine = CommandLine(name, parameters);
   std::vector<char> line(commandLine.begin(), commandLine.end());
   line.push_back('\0');
   STARTUPINFOA startup{};
@@ -261,7 +296,7 @@ bool StartAndWait(const std::string& commandLine, const std::string&, const std:
   return true;
 }
 
-void ShellOpen(const std::string& name, const std::string& parameters, int showState) {
+bool ShellOpen(const std::string& name, const std::string& parameters, ShowState show) {
   // The shell and COM are loaded with the first shell start, not with the
   // program: a chain of waited programs, --help or --check never needs them.
   using CoInitializeExCall = HRESULT(WINAPI*)(LPVOID, DWORD);
@@ -279,9 +314,19 @@ void ShellOpen(const std::string& name, const std::string& parameters, int showS
                          reinterpret_cast<void*>(GetProcAddress(shell32, "ShellExecuteA")))
                    : nullptr;
   }();
-  if (shellExecute) {
-    shellExecute(nullptr, "open", name.c_str(), parameters.c_str(), nullptr, showState);
+  if (!shellExecute) return false;
+  int showCommand = SW_SHOWNORMAL;
+  switch (show) {
+    case ShowState::Hidden: showCommand = SW_HIDE; break;
+    case ShowState::Shown: showCommand = SW_SHOW; break;
+    case ShowState::Minimized: showCommand = SW_SHOWMINIMIZED; break;
+    case ShowState::Maximized: showCommand = SW_SHOWMAXIMIZED; break;
+    case ShowState::ShownNormally: showCommand = SW_SHOWNORMAL; break;
   }
+  HINSTANCE result =
+      shellExecute(nullptr, "open", name.c_str(), parameters.c_str(), nullptr, showCommand);
+  // Values above 32 mean success; the rest are error codes.
+  return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
 void SleepMilliseconds(std::uint32_t milliseconds) { Sleep(milliseconds); }

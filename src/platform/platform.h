@@ -7,8 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
+
+#include "text/command_line.h"
+#include "text/ini_reader.h"
+#include "text/locale_settings.h"
 
 namespace platform {
 
@@ -45,39 +49,29 @@ std::string FirstArgument();
 // The argument after the first one, by the same rules.
 std::string SecondArgument();
 
-struct ProgramLocation {
-  std::string directory;  // with its closing separator; may be empty
-  std::string fileName;   // the last element of the program's path
-};
 ProgramLocation LocateProgram();
 
-// True when path names a regular file (symbolic links followed) that can be
-// opened for reading. A directory, a FIFO, a device or a socket is no
-// configuration file. Wildcard characters are ordinary characters here.
-bool ConfigFileExists(const std::string& path);
+// ---- The configuration file ---------------------------------------------------
 
-// The INI reader: opened on the configuration file once, read value by value,
-// closed once the chain table is filled. Opening tests nothing; a file that
-// cannot be read gives the empty text for every value.
-void OpenProfile(const std::string& path);
-// One value: the empty text when the file, the section or the key is missing;
-// at most 2047 bytes.
-std::string ReadProfileString(const std::string& section, const std::string& key);
-void CloseProfile();
-
-// One line of a section of the INI file, as the profile functions list it:
-// the key and the value after '=' as written (quotation marks and length
-// kept), or a key alone for a line without '='.
-struct ProfileLine {
-  std::string key;
-  std::string value;
-  bool hasEquals = false;
+// Why a configuration file is missing.
+enum class ConfigMissing {
+  NoSuchFile,      // nothing of that name, or a folder on the way is missing
+  NotRegularFile,  // a directory, a FIFO, a device, a socket
+  CannotRead,      // there, but it cannot be opened or read
 };
 
-// The names of the open file's sections, in file order, repeats included.
-std::vector<std::string> ProfileSectionNames();
-// The lines of the first section of that name, without comments.
-std::vector<ProfileLine> ProfileSectionLines(const std::string& section);
+// The result of looking for the configuration file: a reader on it, or the
+// reason it is missing and, where the system gave one, its own words.
+struct OpenedConfig {
+  std::unique_ptr<ProfileReader> reader;  // null when the file is missing
+  ConfigMissing missing = ConfigMissing::NoSuchFile;
+  std::string systemReason;
+};
+
+// Finds and opens the configuration file at path: a regular file (symbolic
+// links followed) that can be opened for reading. Wildcard characters are
+// ordinary characters here. The reader lives as long as the caller keeps it.
+OpenedConfig OpenConfigFile(const std::string& path);
 
 // ---- Finding programs and documents ------------------------------------------
 
@@ -92,38 +86,7 @@ bool PathExists(const std::string& name);
 
 // ---- Clock and locale -------------------------------------------------------
 
-struct LocalTime {
-  int year = 1980;
-  int month = 1;      // 1 to 12
-  int day = 1;        // 1 to 31
-  int dayOfWeek = 0;  // 0 Sunday to 6 Saturday
-  int hour = 0;       // 0 to 23
-  int minute = 0;
-  int second = 0;
-};
-
 LocalTime ReadLocalClock();
-
-// The user's date and time settings that time stamps are written with. A
-// default-constructed value holds the fallback for every item.
-struct LocaleSettings {
-  std::string shortDate = "m/d/yy";  // the short date pattern
-  std::string dateSeparator = "/";
-  std::string timeSeparator = ":";
-  bool clock24 = false;         // 24-hour clock rather than 12-hour
-  bool hourLeadingZero = false; // hours always in two digits
-  bool markFirst = false;       // 12-hour clock: designator before the time
-  std::string am = "am";
-  std::string pm = "pm";
-  std::string dayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                             "Thursday", "Friday", "Saturday"};
-  std::string shortDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  std::string monthNames[12] = {"January", "February", "March",     "April",
-                                "May",     "June",     "July",      "August",
-                                "September", "October", "November", "December"};
-  std::string shortMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-};
 
 // Reads the settings of the user's locale, with the fallback for every item
 // that cannot be read.
@@ -131,19 +94,28 @@ LocaleSettings ReadLocaleSettings();
 
 // ---- Starting programs ---------------------------------------------------------
 
-// Starts a new process and waits, with no time limit, until it has ended.
-// Windows runs commandLine as it stands; POSIX runs name itself (looked up on
-// PATH when it holds no '/') with the arguments split from parameters by shell
-// quoting rules, without a shell. Returns false when nothing could be started.
-bool StartAndWait(const std::string& commandLine, const std::string& name,
-                  const std::string& parameters);
+// Starts the program name with the parameters and waits, with no time limit,
+// until it has ended. Windows starts the command line "NAME" PARAMETERS;
+// POSIX runs name itself (looked up on PATH when it holds no '/') with the
+// arguments split from parameters by shell quoting rules, without a shell.
+// Returns false when nothing could be started.
+bool StartAndWait(const std::string& name, const std::string& parameters);
+
+// How a program handed to the desktop's "open" shows its window.
+enum class ShowState {
+  Hidden,
+  Shown,          // shown in its current size and place
+  Minimized,
+  Maximized,
+  ShownNormally,  // shown, restored to its normal size and place
+};
 
 // Hands name and parameters to the desktop's "open" with a window show state
-// (0 hide, 1 normal, 2 minimised, 3 maximised, 5 show) and returns at once.
-// Whether that worked is not reported. The started program never holds
-// Ordovan's standard output: on POSIX its standard streams are /dev/null, or
-// Ordovan's terminal when it is shown and Ordovan writes to a terminal.
-void ShellOpen(const std::string& name, const std::string& parameters, int showState);
+// and returns at once, false when nothing could be started. The started
+// program never holds Ordovan's standard output: on POSIX its standard streams
+// are /dev/null, or Ordovan's terminal when it is shown and Ordovan writes to a
+// terminal.
+bool ShellOpen(const std::string& name, const std::string& parameters, ShowState show);
 
 // Blocks the thread for at least the given time.
 void SleepMilliseconds(std::uint32_t milliseconds);

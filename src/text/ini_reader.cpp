@@ -1,6 +1,8 @@
-#include "platform/ini_reader.h"
+#include "text/ini_reader.h"
 
 #include <cstdint>
+
+#include "text/ascii.h"
 
 namespace {
 
@@ -21,16 +23,6 @@ std::string_view CutAtNul(std::string_view text) {
   return text.substr(0, text.find('\0'));
 }
 
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
-}
-
 // Takes the next line off text; lines end with LF, CR LF or a lone CR. (A
 // plain loop: find_first_of would search the set of two for every byte.)
 std::string_view NextLine(std::string_view& text) {
@@ -49,14 +41,6 @@ bool HeaderName(std::string_view line, std::string_view& name) {
   if (close == std::string_view::npos) return false;
   name = CutAtNul(Trim(line.substr(1, close - 1)));
   return true;
-}
-
-std::string_view Unquote(std::string_view value) {
-  if (value.size() > 1 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
-    value = value.substr(1, value.size() - 2);
-  }
-  return value;
 }
 
 void AppendUtf8(std::string& out, std::uint32_t code) {
@@ -107,7 +91,7 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 // The name asked for is taken as it is, as GetPrivateProfileSectionA takes it.
 std::string_view FirstSectionText(const PreparedProfile& profile, std::string_view section) {
   for (const ProfileSection& candidate : profile.sections) {
-    if (SameName(candidate.name, section)) {
+    if (SameAsciiName(candidate.name, section)) {
       return std::string_view(profile.text).substr(candidate.begin,
                                                    candidate.end - candidate.begin);
     }
@@ -149,7 +133,7 @@ std::string ProfileValue(const PreparedProfile& profile, std::string_view sectio
     std::string_view line = Trim(NextLine(lines));
     std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
-    if (!SameName(CutAtNul(Trim(line.substr(0, equals))), key)) continue;
+    if (!SameAsciiName(CutAtNul(Trim(line.substr(0, equals))), key)) continue;
     std::string_view value = Unquote(CutAtNul(Trim(line.substr(equals + 1))));
     return std::string(value.substr(0, kMaxProfileValue));
   }

@@ -1,6 +1,8 @@
-#include "platform/langinfo_locale.h"
+#include "text/langinfo_locale.h"
 
 #include <string_view>
+
+#include "text/ascii.h"
 
 namespace {
 
@@ -104,8 +106,6 @@ std::string FirstSeparator(const std::string& format) {
   return separator;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The date pattern element for one conversion, or nullptr when it has none.
 // The flags - and _ drop a leading zero, 0 adds one.
 const char* DateElement(const Conversion& c) {
@@ -156,7 +156,7 @@ bool TranslateDate(const std::string& format, std::string& pattern) {
         literal.clear();
         // Two elements of the same letter side by side would run together
         // into one (dd and dd into dddd): an empty quotation keeps them apart.
-        if (!pattern.empty() && Lower(pattern.back()) == Lower(element[0])) pattern += "''";
+        if (!pattern.empty() && AsciiLower(pattern.back()) == AsciiLower(element[0])) pattern += "''";
         pattern += element;
         return true;
       });
@@ -199,8 +199,8 @@ ClockForm ReadClock(const std::string& format) {
 
 }  // namespace
 
-platform::LocaleSettings TranslateLangInfo(const LangInfo& info) {
-  platform::LocaleSettings locale;
+LocaleSettings TranslateLangInfo(const LangInfo& info) {
+  LocaleSettings locale;
   std::string pattern;
   std::string dateFormat = Expand(info.dateFormat, "");
   if (TranslateDate(dateFormat, pattern)) {

@@ -1,20 +1,19 @@
-#include "config/check_chain.h"
+#include "chain/check_chain.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "chain/launch_entry.h"
 #include "config/load_config.h"
 #include "config/time_value.h"
 #include "console/output.h"
 #include "main/end_program.h"
 #include "platform/platform.h"
+#include "text/ascii.h"
+#include "text/command_line.h"
 
 namespace {
 
-constexpr std::size_t kMaxValue = 2047;
-constexpr const char* kModeWords[] = {"wait", "hide", "normal", "min", "max"};
 constexpr const char* kKeys[] = {"Name", "CmdS", "Size", "Time"};
 
 // The four texts of one slot, exactly as a run reads them.
@@ -23,44 +22,28 @@ struct Slot {
   std::string name, cmdS, size, time;
 };
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Folded(std::string_view text) {
-  std::string out;
-  for (char c : text) out += Lower(c);
-  return out;
-}
-
-bool SameName(std::string_view a, std::string_view b) { return Folded(a) == Folded(b); }
-
-bool IsModeWord(const std::string& size) {
-  for (const char* word : kModeWords) {
-    if (size == word) return true;
-  }
-  return false;
-}
-
-// The mode word that a text equals once letter case and blanks are set aside.
-std::string MeantModeWord(const std::string& size) {
+// The mode word that a text equals once letter case and blanks are set aside;
+// empty when there is none.
+std::string_view MeantModeWord(const std::string& size) {
   std::string_view text = size;
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  std::string folded = Folded(text);
-  for (const char* word : kModeWords) {
-    if (folded == word) return word;
-  }
-  return {};
+  return ModeWord(ModeOf(AsciiLowered(text)));
 }
 
-std::string ShowState(const std::string& size) {
-  if (size == "hide") return "hidden";
-  if (size == "normal") return "shown";
-  if (size == "min") return "minimised";
-  if (size == "max") return "maximised";
+std::string ShowStateText(Mode mode) {
+  switch (mode) {
+    case Mode::Hide: return "hidden";
+    case Mode::Normal: return "shown";
+    case Mode::Min: return "minimised";
+    case Mode::Max: return "maximised";
+    case Mode::Wait:
+    case Mode::Other: break;
+  }
   return "shown normally";
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string Seconds(std::int32_t seconds) {
   return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
@@ -68,13 +51,14 @@ std::string Seconds(std::int32_t seconds) {
 
 // What a run does with a filled slot, in one line.
 std::string WhatARunDoes(const Slot& slot) {
+  Mode mode = ModeOf(slot.size);
   std::string line;
-  if (slot.size == "wait") {
+  if (mode == Mode::Wait) {
     line = "run " + CommandLine(slot.name, slot.cmdS) + " and wait for its end";
   } else {
     line = "open " + slot.name;
     if (!slot.cmdS.empty()) line += " with parameters " + slot.cmdS;
-    line += " without waiting, " + ShowState(slot.size);
+    line += " without waiting, " + ShowStateText(mode);
   }
   std::int32_t pause = ParseTimeValue(slot.time);
   return line + (pause > 0 ? ", then pause " + Seconds(pause) : ", no pause");
@@ -97,18 +81,20 @@ class Findings {
   std::vector<std::string> lines_;
 };
 
-void CheckSlot(const Slot& slot, Findings& findings) {
-  if (!slot.size.empty() && !IsModeWord(slot.size)) {
-    std::string meant = MeantModeWord(slot.size);
-    std::string message = "not a mode word";
-    if (!meant.empty()) message += "; \"" + meant + "\" was probably meant";
-    if (meant == "wait") {
-      message += ". A run does not wait for this entry: it opens it without waiting, shown normally";
-    } else {
-      message += ". A run opens this entry without waiting, shown normally";
-    }
-    findings.Add(slot.section, "Size", Quoted(slot.size), message);
+void CheckModeWord(const Slot& slot, Findings& findings) {
+  if (slot.size.empty() || ModeOf(slot.size) != Mode::Other) return;
+  std::string_view meant = MeantModeWord(slot.size);
+  std::string message = "not a mode word";
+  if (!meant.empty()) message += "; \"" + std::string(meant) + "\" was probably meant";
+  if (meant == ModeWord(Mode::Wait)) {
+    message += ". A run does not wait for this entry: it opens it without waiting, shown normally";
+  } else {
+    message += ". A run opens this entry without waiting, shown normally";
   }
+  findings.Add(slot.section, "Size", Quoted(slot.size), message);
+}
+
+void CheckPause(const Slot& slot, Findings& findings) {
   std::int32_t pause = 0;
   if (!slot.time.empty() && !IsTimeValue(slot.time, pause)) {
     findings.Add(slot.section, "Time", Quoted(slot.time),
@@ -116,8 +102,10 @@ void CheckSlot(const Slot& slot, Findings& findings) {
   } else if (pause < 0) {
     findings.Add(slot.section, "Time", Quoted(slot.time), "negative. A run makes no pause");
   }
-  if (slot.name.empty()) return;
-  if (slot.size == "wait") {
+}
+
+void CheckTarget(const Slot& slot, Findings& findings) {
+  if (ModeOf(slot.size) == Mode::Wait) {
     if (!platform::ProgramFound(slot.name)) {
       findings.Add(slot.section, "Name", Quoted(slot.name),
                    "no such program. A run cannot start it and prints \"failed!\"");
@@ -132,65 +120,70 @@ void CheckSlot(const Slot& slot, Findings& findings) {
 // The number of a chain section name (File1 to File11), or 0.
 int ChainSlotOf(const std::string& section) {
   for (int slot = 1; slot <= kChainSlots; ++slot) {
-    if (SameName(section, "File" + std::to_string(slot))) return slot;
+    if (SameAsciiName(section, "File" + std::to_string(slot))) return slot;
   }
   return 0;
 }
 
-// What the reader passes over: other sections, repeated sections and keys,
-// other keys, lines without '=', values it cuts, and chain sections whose
-// Name is empty.
-void CheckSections(const std::array<Slot, kChainSlots>& slots, Findings& findings) {
+bool IsKnownKey(const std::string& key) {
+  for (const char* known : kKeys) {
+    if (SameAsciiName(key, known)) return true;
+  }
+  return false;
+}
+
+// One line of a chain section: a line without '=', another key, a repeated
+// key, a value the reader cuts. keysSeen collects the keys read so far.
+void CheckLine(const std::string& section, const ProfileLine& line,
+               std::vector<std::string>& keysSeen, Findings& findings) {
+  if (!line.hasEquals) {
+    findings.Add(section, Quoted(line.key), "", "a line without \"=\". A run ignores it");
+    return;
+  }
+  std::string text = Quoted(line.value);
+  if (!IsKnownKey(line.key)) {
+    findings.Add(section, line.key, text,
+                 "not a key of a chain entry (Name, CmdS, Size, Time). A run ignores it");
+    return;
+  }
+  for (const std::string& key : keysSeen) {
+    if (SameAsciiName(key, line.key)) {
+      findings.Add(section, line.key, text,
+                   "a second " + line.key + " in this section. A run reads only the first");
+      return;
+    }
+  }
+  keysSeen.push_back(line.key);
+  std::string_view value = Unquote(line.value);
+  if (value.size() > kMaxProfileValue) {
+    findings.Add(section, line.key, Quoted(std::string(value.substr(0, 20)) + "..."),
+                 std::to_string(value.size()) + " bytes long. A run cuts it to its first " +
+                     std::to_string(kMaxProfileValue));
+  }
+}
+
+// What the reader passes over: other sections, repeated sections, the lines
+// of each chain section, and chain sections whose Name is empty.
+void CheckSections(const ProfileReader& reader, const std::array<Slot, kChainSlots>& slots,
+                   Findings& findings) {
   std::vector<std::string> seen;
-  for (const std::string& section : platform::ProfileSectionNames()) {
+  for (const std::string& section : reader.SectionNames()) {
     int slot = ChainSlotOf(section);
     if (slot == 0) {
       findings.Add(section, "", "", "not a chain section (File1 to File11). A run ignores it");
       continue;
     }
     bool repeated = false;
-    for (const std::string& earlier : seen) repeated = repeated || SameName(earlier, section);
+    for (const std::string& earlier : seen) repeated = repeated || SameAsciiName(earlier, section);
     if (repeated) {
       findings.Add(section, "", "",
                    "a second section of this name. A run reads only the first one");
       continue;
     }
     seen.push_back(section);
-
-    std::vector<platform::ProfileLine> lines = platform::ProfileSectionLines(section);
-    std::vector<std::string> keys;
-    for (const platform::ProfileLine& line : lines) {
-      std::string text = line.hasEquals ? Quoted(line.value) : "";
-      if (!line.hasEquals) {
-        findings.Add(section, Quoted(line.key), "", "a line without \"=\". A run ignores it");
-        continue;
-      }
-      bool known = false;
-      for (const char* key : kKeys) known = known || SameName(line.key, key);
-      if (!known) {
-        findings.Add(section, line.key, text,
-                     "not a key of a chain entry (Name, CmdS, Size, Time). A run ignores it");
-        continue;
-      }
-      bool again = false;
-      for (const std::string& key : keys) again = again || SameName(key, line.key);
-      if (again) {
-        findings.Add(section, line.key, text,
-                     "a second " + line.key + " in this section. A run reads only the first");
-        continue;
-      }
-      keys.push_back(line.key);
-      std::string_view value = line.value;
-      if (value.size() > 1 && (value.front() == '"' || value.front() == '\'') &&
-          value.back() == value.front()) {
-        value = value.substr(1, value.size() - 2);
-      }
-      if (value.size() > kMaxValue) {
-        findings.Add(section, line.key, Quoted(std::string(value.substr(0, 20)) + "..."),
-                     std::to_string(value.size()) + " bytes long. A run cuts it to its first " +
-                         std::to_string(kMaxValue));
-      }
-    }
+    std::vector<ProfileLine> lines = reader.SectionLines(section);
+    std::vector<std::string> keysSeen;
+    for (const ProfileLine& line : lines) CheckLine(section, line, keysSeen, findings);
     if (!lines.empty() && slots[slot - 1].name.empty()) {
       findings.Add(section, "Name", Quoted(""),
                    "empty, while the section has other keys. A run skips this slot");
@@ -219,28 +212,31 @@ bool IsUrl(const std::string& name) {
 void RunCheck(const std::string& argument) {
   std::string path = ConfigPath(platform::LocateProgram().directory, argument);
   PrintLine({Text(kBullet), Text("Configuration file: "), Text(path)});
-  if (!platform::ConfigFileExists(path)) ReportMissingConfig();
-  EndProgram(CheckChain(path) == 0 ? kExitOk : kExitCheckFindings);
+  platform::OpenedConfig config = platform::OpenConfigFile(path);
+  if (!config.reader) ReportMissingConfig(config);
+  int findings = CheckChain(*config.reader);
+  config.reader.reset();
+  EndProgram(findings == 0 ? kExitOk : kExitCheckFindings);
 }
 
-int CheckChain(const std::string& path) {
+int CheckChain(const ProfileReader& reader) {
   std::array<Slot, kChainSlots> slots;
-  Findings findings;
-  {
-    OpenProfileReader reader(path);
-    for (int number = 1; number <= kChainSlots; ++number) {
-      Slot& slot = slots[number - 1];
-      slot.section = "File" + std::to_string(number);
-      slot.name = platform::ReadProfileString(slot.section, "Name");
-      slot.cmdS = platform::ReadProfileString(slot.section, "CmdS");
-      slot.size = platform::ReadProfileString(slot.section, "Size");
-      slot.time = platform::ReadProfileString(slot.section, "Time");
-    }
-    for (const Slot& slot : slots) {
-      if (!slot.name.empty()) CheckSlot(slot, findings);
-    }
-    CheckSections(slots, findings);
+  for (int number = 1; number <= kChainSlots; ++number) {
+    Slot& slot = slots[number - 1];
+    slot.section = "File" + std::to_string(number);
+    slot.name = reader.Value(slot.section, "Name");
+    slot.cmdS = reader.Value(slot.section, "CmdS");
+    slot.size = reader.Value(slot.section, "Size");
+    slot.time = reader.Value(slot.section, "Time");
   }
+  Findings findings;
+  for (const Slot& slot : slots) {
+    if (slot.name.empty()) continue;
+    CheckModeWord(slot, findings);
+    CheckPause(slot, findings);
+    CheckTarget(slot, findings);
+  }
+  CheckSections(reader, slots, findings);
 
   std::int32_t entries = 0;
   for (std::size_t i = 0; i < slots.size(); ++i) {

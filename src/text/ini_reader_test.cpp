@@ -1,4 +1,4 @@
-#include "platform/ini_reader.h"
+#include "text/ini_reader.h"
 
 #include <gtest/gtest.h>
 

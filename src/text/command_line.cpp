@@ -1,4 +1,4 @@
-#include "platform/command_line.h"
+#include "text/command_line.h"
 
 namespace {
 
@@ -30,6 +30,10 @@ std::string NextItem(std::string_view line, std::size_t& pos) {
 
 }  // namespace
 
+std::string CommandLine(const std::string& name, const std::string& parameters) {
+  return "\"" + name + "\" " + parameters;
+}
+
 std::string ArgumentOfCommandLine(std::string_view commandLine, int number) {
   std::size_t pos = 0;
   NextItem(commandLine, pos);  // the program's own name
@@ -54,9 +58,8 @@ std::string ArgumentOfArgv(int argc, char** argv, int number) {
 
 std::string FirstArgumentOfArgv(int argc, char** argv) { return ArgumentOfArgv(argc, argv, 1); }
 
-platform::ProgramLocation SplitAfterLastSeparator(std::string_view path,
-                                                    std::string_view separators,
-                                                    const bool* leadBytes) {
+ProgramLocation SplitAfterLastSeparator(std::string_view path, std::string_view separators,
+                                        const bool* leadBytes) {
   std::size_t end = 0;  // one past the last separator found
   for (std::size_t i = 0; i < path.size(); ++i) {
     auto byte = static_cast<unsigned char>(path[i]);

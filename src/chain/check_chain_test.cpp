@@ -1,28 +1,20 @@
-#include "config/check_chain.h"
+#include "chain/check_chain.h"
 
-#include <gtest/gtest.h>
-
-#include "config/load_config.h"
-#include "console/output.h"
-#include "main/end_program.h"
-#include "platform/platform-fake.h"
+#include "platform/fake_fixture.h"
 
 namespace {
 
-class CheckChainTest : public ::testing::Test {
+class CheckChainTest : public FakePlatformTest {
  protected:
   void SetUp() override {
-    fake::Reset();
-    fake::state.outputKind = platform::OutputKind::Other;
+    FakePlatformTest::SetUp();
     fake::state.programs = {"tool.exe"};
     fake::state.files["report.html"] = "";  // in the current directory
-    InitStandardOutput();
   }
 
   // Checks a chain file and returns the lines printed, without their bullet.
   std::vector<std::string> Check(const std::string& text, int* findings = nullptr) {
-    fake::state.files["C:\\Chain\\chain.ini"] = text;
-    int count = CheckChain("C:\\Chain\\chain.ini");
+    int count = CheckChain(PreparedProfileReader(text));
     if (findings) *findings = count;
     FinalWriteOut();
     std::vector<std::string> lines;
@@ -53,18 +45,31 @@ TEST_F(CheckChainTest, CleanFileSaysWhatARunDoesAndFindsNothing) {
                        "second",
                        "3 entries, 0 findings"}));
   EXPECT_TRUE(fake::state.titles.empty());
-  for (const std::string& event : fake::state.events) {
-    EXPECT_FALSE(event.starts_with("wait:") || event.starts_with("open:") ||
-                 event.starts_with("sleep:"))
-        << event;
+  for (const fake::Event& event : fake::state.events) {
+    EXPECT_EQ(event.kind, fake::Event::Kind::Write) << ::testing::PrintToString(event);
   }
-  EXPECT_FALSE(fake::state.profileOpen);
 }
 
 // One kind of mistake per file, and the finding it gives.
-TEST_F(CheckChainTest, EachKindOfMistakeIsFoundAndNamed) {
-  struct Case { const char* file; const char* finding; };
-  const Case cases[] = {
+struct MistakeCase {
+  const char* file;
+  const char* finding;
+};
+
+class MistakeTest : public CheckChainTest, public ::testing::WithParamInterface<MistakeCase> {};
+
+TEST_P(MistakeTest, IsFoundAndNamed) {
+  const MistakeCase& c = GetParam();
+  int findings = 0;
+  auto lines = Check(c.file, &findings);
+  EXPECT_EQ(findings, 1);
+  bool found = false;
+  for (const std::string& line : lines) found = found || line.starts_with(c.finding);
+  EXPECT_TRUE(found) << "wanted: " << c.finding << "\ngot:\n" << ::testing::PrintToString(lines);
+  EXPECT_TRUE(lines.back().ends_with(", 1 finding")) << lines.back();
+}
+
+const MistakeCase kMistakes[] = {
       {"[File2]\nName=tool.exe\nSize=Wait\n",
        "[File2] Size \"Wait\": not a mode word; \"wait\" was probably meant. A run does not wait "
        "for this entry: it opens it without waiting, shown normally"},
@@ -97,19 +102,9 @@ TEST_F(CheckChainTest, EachKindOfMistakeIsFoundAndNamed) {
       {"[File1]\nName=tool.exe\nSize=wait\n[file1]\nName=other.exe\n",
        "[file1]: a second section of this name. A run reads only the first one"},
       {"[File1]\nName=tool.exe\nSize wait\n", "[File1] \"Size wait\": a line without \"=\""},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    int findings = 0;
-    auto lines = Check(c.file, &findings);
-    EXPECT_EQ(findings, 1) << c.file;
-    bool found = false;
-    for (const std::string& line : lines) found = found || line.starts_with(c.finding);
-    EXPECT_TRUE(found) << c.file << "\nwanted: " << c.finding << "\ngot:\n"
-                       << ::testing::PrintToString(lines);
-    EXPECT_TRUE(lines.back().ends_with(", 1 finding")) << lines.back();
-  }
-}
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MistakeTest, ::testing::ValuesIn(kMistakes));
 
 TEST_F(CheckChainTest, ValueCutTo2047BytesIsFound) {
   int findings = 0;
@@ -121,8 +116,10 @@ TEST_F(CheckChainTest, ValueCutTo2047BytesIsFound) {
                       "to its first 2047"),
             lines.end())
       << ::testing::PrintToString(lines);
-  // 2047 bytes inside quotation marks are not cut.
-  SetUp();
+}
+
+TEST_F(CheckChainTest, QuotedValueOf2047BytesIsNotCut) {
+  int findings = -1;
   Check("[File1]\nName=tool.exe\nSize=wait\nCmdS=\"" + std::string(2047, 'c') + "\"\n", &findings);
   EXPECT_EQ(findings, 0);
 }

@@ -1,4 +1,4 @@
-#include "platform/posix_command.h"
+#include "text/posix_command.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
-
-inline constexpr std::size_t kMaxProfileValue = 2047;
+#include "text/ascii.h"
 
 // One section of a prepared file: its name as written (blanks around it
 // dropped, cut at a NUL byte) and where its lines lie in the text.
@@ -45,7 +43,14 @@ std::string ProfileValue(const PreparedProfile& profile, std::string_view sectio
 std::string ProfileValue(std::string_view fileBytes, std::string_view section,
                          std::string_view key);
 
-using platform::ProfileLine;
+// One line of a section of an INI file, as the profile functions list it:
+// the key and the value after '=' as written (quotation marks and length
+// kept), or a key alone for a line without '='.
+struct ProfileLine {
+  std::string key;
+  std::string value;
+  bool hasEquals = false;
+};
 
 // The names of the sections, in file order, repeats included; a section with
 // an empty name is not listed.
@@ -57,3 +62,34 @@ std::vector<std::string> ProfileSectionNames(const PreparedProfile& profile);
 // at a NUL byte, quotation marks and length kept as written.
 std::vector<ProfileLine> ProfileSectionLines(const PreparedProfile& profile,
                                              std::string_view section);
+
+// A configuration file opened for reading: the values of its keys and the
+// listing of its sections, as the profile functions give them. Each system
+// has its own; PreparedProfileReader reads a file's text that is held whole.
+class ProfileReader {
+ public:
+  virtual ~ProfileReader() = default;
+  // One value by the rules of ProfileValue: at most 2047 bytes, the empty text
+  // when the section or the key is missing.
+  virtual std::string Value(const std::string& section, const std::string& key) const = 0;
+  // The section names, in file order, repeats included.
+  virtual std::vector<std::string> SectionNames() const = 0;
+  // The lines of the first section of that name, without comments.
+  virtual std::vector<ProfileLine> SectionLines(const std::string& section) const = 0;
+};
+
+class PreparedProfileReader : public ProfileReader {
+ public:
+  explicit PreparedProfileReader(std::string fileBytes)
+      : profile_(PrepareProfile(std::move(fileBytes))) {}
+  std::string Value(const std::string& section, const std::string& key) const override {
+    return ProfileValue(profile_, section, key);
+  }
+  std::vector<std::string> SectionNames() const override { return ProfileSectionNames(profile_); }
+  std::vector<ProfileLine> SectionLines(const std::string& section) const override {
+    return ProfileSectionLines(profile_, section);
+  }
+
+ private:
+  PreparedProfile profile_;
+};

@@ -1,4 +1,4 @@
-#include "platform/command_line.h"
+#include "text/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST(SplitAfterLastSeparator, KeepsTheSeparatorOnTheDirectory) {
       {"", "", ""},
   };
   for (const Case& c : cases) {
-    platform::ProgramLocation split = SplitAfterLastSeparator(c.path, "\\:");
+    ProgramLocation split = SplitAfterLastSeparator(c.path, "\\:");
     EXPECT_EQ(split.directory, c.directory) << c.path;
     EXPECT_EQ(split.fileName, c.file) << c.path;
   }
@@ -71,7 +71,7 @@ TEST(SplitAfterLastSeparator, TrailBytesOfDoubleByteCharactersAreNoSeparators) {
   for (int b = 0xE0; b <= 0xFC; ++b) leadBytes[b] = true;
   // 0x95 0x5C is one character whose second byte looks like a backslash.
   const std::string path = "C:\\\x95\x5C\\x\x95\x5C.exe";
-  platform::ProgramLocation split = SplitAfterLastSeparator(path, "\\:", leadBytes);
+  ProgramLocation split = SplitAfterLastSeparator(path, "\\:", leadBytes);
   EXPECT_EQ(split.directory, "C:\\\x95\x5C\\");
   EXPECT_EQ(split.fileName, "x\x95\x5C.exe");
   // Without double-byte support the same byte is a separator.
@@ -104,6 +104,15 @@ TEST(WindowsProgramCandidates, SearchesLikeCreateProcess) {
   EXPECT_EQ(WindowsProgramCandidates("D:tool.com", dirs), std::vector<std::string>{"D:tool.com"});
   EXPECT_EQ(SplitWindowsPath("C:\\a;;\"C:\\b c\";D:\\d\\"),
             (std::vector<std::string>{"C:\\a", "C:\\b c", "D:\\d\\"}));
+}
+
+TEST(CommandLine, QuotesNameAndKeepsEverythingElse) {
+  EXPECT_EQ(CommandLine("tool.exe", "-x"), "\"tool.exe\" -x");
+  EXPECT_EQ(CommandLine("tool.exe", ""), "\"tool.exe\" ");
+  EXPECT_EQ(CommandLine("C:\\Program Files\\a b.exe", "/q \"x y\""),
+            "\"C:\\Program Files\\a b.exe\" /q \"x y\"");
+  EXPECT_EQ(CommandLine("\"quoted\".exe", " -a "), "\"\"quoted\".exe\"  -a ");
+  EXPECT_EQ(CommandLine("rel\\tool", "\xE9"), "\"rel\\tool\" \xE9");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/langinfo_locale.h"
+#include "text/langinfo_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST(TranslateLangInfo, DateFormatsBecomeDatePatterns) {
   for (const Case& c : cases) {
     LangInfo info;
     info.dateFormat = c.dateFormat;
-    platform::LocaleSettings locale = TranslateLangInfo(info);
+    LocaleSettings locale = TranslateLangInfo(info);
     EXPECT_EQ(locale.shortDate, c.pattern) << c.dateFormat;
     EXPECT_EQ(locale.dateSeparator, c.separator) << c.dateFormat;
   }
@@ -87,7 +87,7 @@ TEST(TranslateLangInfo, TimeFormatsChooseTheClock) {
     LangInfo info;
     info.timeFormat = c.timeFormat;
     info.timeFormat12 = c.timeFormat12;
-    platform::LocaleSettings locale = TranslateLangInfo(info);
+    LocaleSettings locale = TranslateLangInfo(info);
     EXPECT_EQ(locale.clock24, c.clock24) << c.timeFormat;
     EXPECT_EQ(locale.hourLeadingZero, c.zero) << c.timeFormat;
     EXPECT_EQ(locale.markFirst, c.markFirst) << c.timeFormat;
@@ -101,7 +101,7 @@ TEST(TranslateLangInfo, NamesAndDesignatorsFallBackOnlyWhenEmpty) {
   info.pm = "nachm.";
   info.dayNames[0] = "Sonntag";
   info.shortMonthNames[11] = "Dez";
-  platform::LocaleSettings locale = TranslateLangInfo(info);
+  LocaleSettings locale = TranslateLangInfo(info);
   EXPECT_EQ(locale.am, "");
   EXPECT_EQ(locale.pm, "nachm.");
   EXPECT_EQ(locale.dayNames[0], "Sonntag");
@@ -111,7 +111,7 @@ TEST(TranslateLangInfo, NamesAndDesignatorsFallBackOnlyWhenEmpty) {
 }
 
 // 14:03:05 on Monday 9 December 2002.
-constexpr platform::LocalTime kAfternoon{2002, 12, 9, 1, 14, 3, 5};
+constexpr LocalTime kAfternoon{2002, 12, 9, 1, 14, 3, 5};
 
 // The formats of real glibc locales, and the time stamps they give.
 TEST(TranslateLangInfo, RealLocalesWriteDayAndMonthTheRightWayRound) {
@@ -210,8 +210,8 @@ TEST(TranslateLangInfo, RandomDateFormatsAgreeWithStrftime) {
     std::size_t length = std::strftime(expected, sizeof expected, format.c_str(), &tm);
 
     cLocale.dateFormat = format;
-    platform::LocaleSettings locale = TranslateLangInfo(cLocale);
-    platform::LocalTime time{year, month, day, tm.tm_wday, 12, 0, 0};
+    LocaleSettings locale = TranslateLangInfo(cLocale);
+    LocalTime time{year, month, day, tm.tm_wday, 12, 0, 0};
     ASSERT_EQ(FormatDate(locale.shortDate, locale, time), std::string(expected, length))
         << "format " << format << " pattern " << locale.shortDate;
   }

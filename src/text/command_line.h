@@ -1,4 +1,5 @@
-// Pure helpers for the program's command line and its own path; no system calls.
+// Pure helpers for command lines, arguments and the program's own path; no
+// system calls.
 #pragma once
 
 #include <cstddef>
@@ -6,9 +7,17 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
-
 inline constexpr std::size_t kMaxArgumentLength = 4096;
+
+// Where the program lives.
+struct ProgramLocation {
+  std::string directory;  // with its closing separator; may be empty
+  std::string fileName;   // the last element of the program's path
+};
+
+// The command line of a "wait" entry: the name in quotation marks, a blank,
+// the parameters as they stand.
+std::string CommandLine(const std::string& name, const std::string& parameters);
 
 // The item after the program's name in a raw Windows command line: blanks and
 // other control characters separate items, a pair of quotation marks where an
@@ -43,6 +52,5 @@ std::vector<std::string> SplitWindowsPath(std::string_view pathValue);
 // separator, the file name is the rest. When leadBytes is given, a
 // byte that it marks starts a double-byte character whose second byte is
 // never a separator.
-platform::ProgramLocation SplitAfterLastSeparator(std::string_view path,
-                                                    std::string_view separators,
-                                                    const bool* leadBytes = nullptr);
+ProgramLocation SplitAfterLastSeparator(std::string_view path, std::string_view separators,
+                                        const bool* leadBytes = nullptr);

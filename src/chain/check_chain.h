@@ -4,12 +4,13 @@
 
 #include <string>
 
-// Reads the configuration file at path with the same reader a run uses and
-// prints, through the normal output channel: the file's path, one line for
-// each filled slot saying what a run would do, one line for each finding,
-// and a summary. Starts nothing, waits for nothing, sets no title. Returns
+#include "text/ini_reader.h"
+
+// Reads a chain file with the same reader a run uses and prints, through the
+// normal output channel: one line for each filled slot saying what a run
+// would do, one line for each finding, and a summary. Starts nothing, waits for nothing, sets no title. Returns
 // the number of findings.
-int CheckChain(const std::string& path);
+int CheckChain(const ProfileReader& reader);
 
 // The whole of `ordovan --check [CONFIG]` after the banner: finds the
 // configuration file as a run does (the missing-file lines and exit status 2

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "text/locale_settings.h"
 
 struct LangInfo {
   std::string dateFormat;    // D_FMT, such as "%m/%d/%y"
@@ -16,7 +16,7 @@ struct LangInfo {
 };
 
 // Every item that cannot be translated keeps its fallback.
-platform::LocaleSettings TranslateLangInfo(const LangInfo& info);
+LocaleSettings TranslateLangInfo(const LangInfo& info);
 
 // Whether the time formats that setlocale(LC_TIME, "") would load are those
 // of the C locale, which the program starts with: the locale named by the
