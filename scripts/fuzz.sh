@@ -6,6 +6,8 @@
 # the path of the input that shows it.
 #   scripts/fuzz.sh [SECONDS]
 #   scripts/fuzz.sh [SECONDS] TARGET...      only these targets
+# The targets and their libFuzzer options (dictionaries, input length) are
+# listed in fuzz/targets.txt, which the build reads too.
 # New inputs that the fuzzers find go to build/fuzz/corpus/<target>/ (kept
 # between runs, never into the repository); reproducers to build/fuzz/findings/.
 set -euo pipefail
@@ -15,18 +17,26 @@ ensure_tools native fuzz
 
 seconds=${1:-60}
 shift || true
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
+cmake --workflow --preset fuzz >/dev/null
+
+# Every target with its options, in the order of fuzz/targets.txt.
+known=()
+declare -A targetOptions=()
+while read -r name rest; do
+  [[ -z $name || $name == \#* ]] && continue
+  known+=("$name")
+  targetOptions[$name]=$rest
+done <fuzz/targets.txt
 
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then
-  targets=(ini_reader_fuzz time_value_fuzz command_line_fuzz parameters_fuzz langinfo_fuzz
-           date_pattern_fuzz)
-fi
-declare -A dictionary=([ini_reader_fuzz]=fuzz/ini.dict [langinfo_fuzz]=fuzz/strftime.dict
-                       [date_pattern_fuzz]=fuzz/date_pattern.dict)
-# Long enough for a value past the 2047-byte cut, and no longer.
-declare -A maxLength=([ini_reader_fuzz]=2600)
+[ ${#targets[@]} -eq 0 ] && targets=("${known[@]}")
+for target in "${targets[@]}"; do
+  if [ -z "${targetOptions[$target]+set}" ]; then
+    echo "unknown fuzz target $target; the targets are: ${known[*]}" >&2
+    exit 2
+  fi
+done
 
 findings=build/fuzz/findings
 mkdir -p "$findings"
@@ -36,8 +46,8 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   options=(-max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048
            -artifact_prefix="$findings/$target-")
-  [ -n "${dictionary[$target]:-}" ] && options+=(-dict="${dictionary[$target]}")
-  [ -n "${maxLength[$target]:-}" ] && options+=(-max_len="${maxLength[$target]}")
+  read -ra extra <<<"${targetOptions[$target]}"
+  options+=("${extra[@]}")
   log=$findings/$target.log
   status=0
   build/fuzz/fuzz/"$target" "${options[@]}" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?

@@ -12,12 +12,12 @@ cd "$(dirname "$0")/.."
 . scripts/tools.sh
 ensure_tools tests windows bench fuzz
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# Each workflow configures, builds and tests its preset. native goes first:
+# the windows tests run its end-to-end driver, build/native/tests/ordovan_e2e.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 for preset in native sanitize windows; do
   echo "== $preset =="
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset"
+  cmake --workflow --preset "$preset"
 done
 
 echo "== fuzzing, 20 seconds per target =="

@@ -47,19 +47,18 @@ TEST(FirstArgumentOfArgv, SkipsEmptyArgumentsAndCuts) {
 }
 
 TEST(SplitAfterLastSeparator, KeepsTheSeparatorOnTheDirectory) {
-  struct Case { const char* path; const char* directory; const char* file; };
-  const Case cases[] = {
-      {"C:\\Tools\\chain.exe", "C:\\Tools\\", "chain.exe"},
-      {"C:chain.exe", "C:", "chain.exe"},
-      {"chain.exe", "", "chain.exe"},
-      {"C:\\Tools/sub/chain.exe", "C:\\", "Tools/sub/chain.exe"},
-      {"\\\\server\\share\\", "\\\\server\\share\\", ""},
-      {"", "", ""},
+  // Each path with its directory and file name, written "directory|file".
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Tools\\chain.exe", "C:\\Tools\\|chain.exe"},
+      {"C:chain.exe", "C:|chain.exe"},
+      {"chain.exe", "|chain.exe"},
+      {"C:\\Tools/sub/chain.exe", "C:\\|Tools/sub/chain.exe"},
+      {"\\\\server\\share\\", "\\\\server\\share\\|"},
+      {"", "|"},
   };
-  for (const Case& c : cases) {
-    ProgramLocation split = SplitAfterLastSeparator(c.path, "\\:");
-    EXPECT_EQ(split.directory, c.directory) << c.path;
-    EXPECT_EQ(split.fileName, c.file) << c.path;
+  for (const auto& [path, split] : cases) {
+    ProgramLocation location = SplitAfterLastSeparator(path, "\\:");
+    EXPECT_EQ(location.directory + "|" + location.fileName, split) << path;
   }
   EXPECT_EQ(SplitAfterLastSeparator("/opt/ordovan/bin/ordovan", "/").directory,
             "/opt/ordovan/bin/");

@@ -22,6 +22,7 @@
 #include <sstream>
 #include <thread>
 
+#include "main/version.h"
 #include "run_program.h"
 
 namespace fs = std::filesystem;
@@ -300,6 +301,74 @@ TEST(EndToEnd, ShellModeStartIsNotWaitedFor) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(fs::exists(marker)) << "the program was never started";
+}
+
+// The processes whose parent is pid and that have ended but not been
+// collected (state Z in /proc/PID/stat).
+// The process directories of /proc.
+std::vector<fs::path> ProcessDirectories() {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+    std::string name = it->path().filename().string();
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
+      found.push_back(it->path());
+    }
+  }
+  return found;
+}
+
+int ZombieChildren(pid_t parent) {
+  int zombies = 0;
+  for (const fs::path& process : ProcessDirectories()) {
+    std::string stat = ReadWholeFile((process / "stat").string());
+    std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 1));
+    char state = 0;
+    pid_t ppid = 0;
+    fields >> state >> ppid;
+    if (ppid == parent && state == 'Z') ++zombies;
+  }
+  return zombies;
+}
+
+// The process running the program at path, or 0.
+pid_t ProcessOf(const fs::path& program) {
+  for (const fs::path& process : ProcessDirectories()) {
+    std::error_code error;
+    fs::path exe = fs::read_symlink(process / "exe", error);
+    if (!error && exe == program) return static_cast<pid_t>(std::atoi(process.filename().c_str()));
+  }
+  return 0;
+}
+
+TEST(EndToEnd, DetachedProgramThatEndsDuringAPauseIsCollectedWithinASecond) {
+  if (TheTarget().windows) GTEST_SKIP() << "POSIX: zombie processes";
+  ProgramDir dir;
+  // The program ends 0.2 s after its start, early in a pause of 5 seconds.
+  dir.Write("ordovan.ini", "[File1]\nName=" + Helper("sleeper") + "\nCmdS=200\nSize=hide\nTime=5\n");
+  int zombieSamples = 0, samples = 0;
+  std::thread watcher([&] {
+    auto start = std::chrono::steady_clock::now();
+    pid_t ordovan = 0;
+    for (;;) {
+      double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (elapsed > 4.5) break;
+      if (ordovan == 0) ordovan = ProcessOf(dir.Program());
+      // From 1.5 s on, the ended program must have been collected.
+      if (ordovan != 0 && elapsed >= 1.5) {
+        ++samples;
+        zombieSamples += ZombieChildren(ordovan);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  RunResult result = dir.Run({});
+  watcher.join();
+  ExpectCleanExit(result, 0);
+  EXPECT_GT(samples, 10) << "the run was not watched";
+  EXPECT_EQ(zombieSamples, 0) << "an ended program stayed a zombie during the pause";
 }
 
 TEST(EndToEnd, PauseCountsDownOnOneRowAndLastsItsSeconds) {
@@ -673,9 +742,10 @@ TEST(EndToEnd, RedirectedRunWritesInBlocksAndBeforeEachStart) {
   dir.Write("ordovan.ini", chain);
   const fs::path summary = dir.Root() / "strace.txt";
   // A sanitizer build's leak check cannot run under ptrace and would write
-  // its complaint; only the program's own writes are counted.
+  // its complaint; only the program's own writes to standard output count
+  // (a sanitizer also writes to pipes of its own).
   ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-  RunResult result = RunProgram({"/usr/bin/setsid", "-w", "/usr/bin/strace", "-c", "-e",
+  RunResult result = RunProgram({"/usr/bin/setsid", "-w", "/usr/bin/strace", "-e",
                                  "trace=write", "-o", summary.string(), dir.Program().string()},
                                 StandardOutput::File, dir.Root().string());
   ::unsetenv("ASAN_OPTIONS");
@@ -695,12 +765,9 @@ TEST(EndToEnd, RedirectedRunWritesInBlocksAndBeforeEachStart) {
   expected += static_cast<int>((result.output.size() - start + 127) / 128);
 
   std::stringstream text(ReadWholeFile(summary.string()));
-  int calls = -1;
+  int calls = 0;
   for (std::string line; std::getline(text, line);) {
-    std::stringstream fields(line);
-    std::vector<std::string> words;
-    for (std::string word; fields >> word;) words.push_back(word);
-    if (!words.empty() && words.back() == "write") calls = std::stoi(words[3]);
+    if (line.starts_with("write(1,")) ++calls;
   }
   EXPECT_EQ(calls, expected) << ReadWholeFile(summary.string());
 }
