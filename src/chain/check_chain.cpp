@@ -22,13 +22,13 @@ struct Slot {
   std::string name, cmdS, size, time;
 };
 
-// The mode word that a text equals once letter case and blanks are set aside;
-// empty when there is none.
-std::string_view MeantModeWord(const std::string& size) {
+// The mode that a text names once letter case and blanks are set aside;
+// Other when there is none.
+Mode MeantMode(const std::string& size) {
   std::string_view text = size;
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return ModeWord(ModeOf(AsciiLowered(text)));
+  return ModeOf(AsciiLowered(text));
 }
 
 std::string ShowStateText(Mode mode) {
@@ -83,10 +83,10 @@ class Findings {
 
 void CheckModeWord(const Slot& slot, Findings& findings) {
   if (slot.size.empty() || ModeOf(slot.size) != Mode::Other) return;
-  std::string_view meant = MeantModeWord(slot.size);
+  Mode meant = MeantMode(slot.size);
   std::string message = "not a mode word";
-  if (!meant.empty()) message += "; \"" + std::string(meant) + "\" was probably meant";
-  if (meant == ModeWord(Mode::Wait)) {
+  if (meant != Mode::Other) message += "; \"" + std::string(ModeWord(meant)) + "\" was probably meant";
+  if (meant == Mode::Wait) {
     message += ". A run does not wait for this entry: it opens it without waiting, shown normally";
   } else {
     message += ". A run opens this entry without waiting, shown normally";

@@ -15,20 +15,35 @@ std::string Platform::Output() const {
   return all;
 }
 
-Event Write(std::string bytes) { return {Event::Kind::Write, std::move(bytes), {}, 0}; }
-Event WriteFailed() { return {Event::Kind::WriteFailed, {}, {}, 0}; }
-Event Title(std::string title) { return {Event::Kind::Title, std::move(title), {}, 0}; }
-Event ConfigOpen(std::string path) { return {Event::Kind::ConfigOpen, std::move(path), {}, 0}; }
-Event ConfigClose() { return {Event::Kind::ConfigClose, {}, {}, 0}; }
-Event Clock() { return {Event::Kind::Clock, {}, {}, 0}; }
+namespace {
+
+Event Make(Event::Kind kind, std::string text = {}, std::string parameters = {}, int number = 0) {
+  Event event;
+  event.kind = kind;
+  event.text = std::move(text);
+  event.parameters = std::move(parameters);
+  event.number = number;
+  return event;
+}
+
+}  // namespace
+
+Event Write(std::string bytes) { return Make(Event::Kind::Write, std::move(bytes)); }
+Event WriteFailed() { return Make(Event::Kind::WriteFailed); }
+Event Title(std::string title) { return Make(Event::Kind::Title, std::move(title)); }
+Event ConfigOpen(std::string path) { return Make(Event::Kind::ConfigOpen, std::move(path)); }
+Event ConfigClose() { return Make(Event::Kind::ConfigClose); }
+Event Clock() { return Make(Event::Kind::Clock); }
 Event Wait(std::string name, std::string parameters) {
-  return {Event::Kind::Wait, std::move(name), std::move(parameters), 0};
+  return Make(Event::Kind::Wait, std::move(name), std::move(parameters));
 }
 Event Open(std::string name, std::string parameters, platform::ShowState show) {
-  return {Event::Kind::Open, std::move(name), std::move(parameters), static_cast<int>(show)};
+  Event event = Make(Event::Kind::Open, std::move(name), std::move(parameters));
+  event.show = show;
+  return event;
 }
-Event Sleep(int milliseconds) { return {Event::Kind::Sleep, {}, {}, milliseconds}; }
-Event Exit(int status) { return {Event::Kind::Exit, {}, {}, status}; }
+Event Sleep(int milliseconds) { return Make(Event::Kind::Sleep, {}, {}, milliseconds); }
+Event Exit(int status) { return Make(Event::Kind::Exit, {}, {}, status); }
 
 namespace {
 
@@ -46,8 +61,8 @@ std::string Visible(const std::string& text) {
   return out + "\"";
 }
 
-const char* ShowName(int show) {
-  switch (static_cast<platform::ShowState>(show)) {
+const char* ShowName(platform::ShowState show) {
+  switch (show) {
     case platform::ShowState::Hidden: return "Hidden";
     case platform::ShowState::Shown: return "Shown";
     case platform::ShowState::Minimized: return "Minimized";
@@ -72,7 +87,7 @@ void PrintTo(const Event& event, std::ostream* out) {
       break;
     case Event::Kind::Open:
       *out << "Open(" << Visible(event.text) << ", " << Visible(event.parameters) << ", "
-           << ShowName(event.number) << ")";
+           << ShowName(event.show) << ")";
       break;
     case Event::Kind::Sleep: *out << "Sleep(" << event.number << ")"; break;
     case Event::Kind::Exit: *out << "Exit(" << event.number << ")"; break;

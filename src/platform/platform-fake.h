@@ -21,10 +21,11 @@ struct ProcessEnded {
 // One call the program made, with what it handed over.
 struct Event {
   enum class Kind { Write, WriteFailed, Title, ConfigOpen, ConfigClose, Clock, Wait, Open, Sleep, Exit };
-  Kind kind;
+  Kind kind = Kind::Write;
   std::string text;        // the bytes written, the title, the path, the name started
   std::string parameters;  // of a start
-  int number = 0;          // the show state, the milliseconds, the exit status
+  platform::ShowState show = platform::ShowState::ShownNormally;  // of a shell start
+  int number = 0;          // the milliseconds, the exit status
   bool operator==(const Event&) const = default;
 };
 
