@@ -197,23 +197,11 @@ void PrintPlural(std::int32_t count, const char* one, const char* many, std::str
 
 }  // namespace
 
-bool IsUrl(const std::string& name) {
-  std::size_t colon = name.find(':');
-  if (colon == std::string::npos || colon < 2) return false;
-  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  if (!letter(name[0])) return false;
-  for (std::size_t i = 1; i < colon; ++i) {
-    char c = name[i];
-    if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
-  }
-  return true;
-}
-
 void RunCheck(const std::string& argument) {
   std::string path = ConfigPath(platform::LocateProgram().directory, argument);
-  PrintLine({Text(kBullet), Text("Configuration file: "), Text(path)});
+  PrintLine({Bullet(), Text("Configuration file: "), Text(path)});
   platform::OpenedConfig config = platform::OpenConfigFile(path);
-  if (!config.reader) ReportMissingConfig(config);
+  if (!config.reader) ReportMissingConfig(path, config);
   int findings = CheckChain(*config.reader);
   config.reader.reset();
   EndProgram(findings == 0 ? kExitOk : kExitCheckFindings);
@@ -242,14 +230,14 @@ int CheckChain(const ProfileReader& reader) {
   for (std::size_t i = 0; i < slots.size(); ++i) {
     if (slots[i].name.empty()) continue;
     ++entries;
-    PrintLine({Text(kBullet), Text("Slot "), Number(static_cast<std::int32_t>(i + 1)),
+    PrintLine({Bullet(), Text("Slot "), Number(static_cast<std::int32_t>(i + 1)),
                Text(": "), Text(WhatARunDoes(slots[i]))});
   }
-  for (const std::string& line : findings.Lines()) PrintLine({Text(kBullet), Text(line)});
+  for (const std::string& line : findings.Lines()) PrintLine({Bullet(), Text(line)});
   std::string summary;
   PrintPlural(entries, "entry", "entries", summary);
   summary += ", ";
   PrintPlural(static_cast<std::int32_t>(findings.Lines().size()), "finding", "findings", summary);
-  PrintLine({Text(kBullet), Text(summary)});
+  PrintLine({Bullet(), Text(summary)});
   return static_cast<int>(findings.Lines().size());
 }

@@ -17,8 +17,3 @@ int CheckChain(const ProfileReader& reader);
 // when it is not there, preceded by the path looked for), checks it, and ends
 // the program with exit status 0 when there is no finding, 4 when there is.
 [[noreturn]] void RunCheck(const std::string& argument);
-
-// Whether name starts with a URL scheme: two or more characters, the first a
-// letter, the rest letters, digits, '+', '-' or '.', then ':'. A drive letter
-// such as C: is no scheme.
-bool IsUrl(const std::string& name);

@@ -19,8 +19,8 @@ class CheckChainTest : public FakePlatformTest {
     FinalWriteOut();
     std::vector<std::string> lines;
     std::string out = fake::state.Output();
-    for (std::size_t start = 0, end; (end = out.find("\r\n", start)) != std::string::npos;
-         start = end + 2) {
+    for (std::size_t start = 0, end; (end = out.find(kLineEnd, start)) != std::string::npos;
+         start = end + kLineEnd.size()) {
       std::string line = out.substr(start, end - start);
       EXPECT_TRUE(line.starts_with(kBullet)) << line;
       lines.push_back(line.substr(kBullet.size()));
@@ -122,15 +122,6 @@ TEST_F(CheckChainTest, QuotedValueOf2047BytesIsNotCut) {
   int findings = -1;
   Check("[File1]\nName=tool.exe\nSize=wait\nCmdS=\"" + std::string(2047, 'c') + "\"\n", &findings);
   EXPECT_EQ(findings, 0);
-}
-
-TEST(IsUrl, NeedsASchemeOfTwoOrMoreCharacters) {
-  for (const char* url : {"https://x", "mailto:a@b", "ms-settings:display", "x.y+z-1:rest"}) {
-    EXPECT_TRUE(IsUrl(url)) << url;
-  }
-  for (const char* name : {"C:\\doc.txt", "c:doc", "doc.txt", ":x", "1ab:x", "a b:x", ""}) {
-    EXPECT_FALSE(IsUrl(name)) << name;
-  }
 }
 
 }  // namespace

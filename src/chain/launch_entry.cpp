@@ -6,7 +6,7 @@
 bool ExecAndWait(const std::string& name, const std::string& cmdS) {
   HandOverBeforeStart();
   bool started = platform::StartAndWait(name, cmdS);
-  PrintLine({Text(kBullet), Text("<"), Text(CommandLine(name, cmdS)),
+  PrintLine({Bullet(), Text("<"), Text(CommandLine(name, cmdS)),
              Text(started ? "> done!" : "> failed!")});
   return started;
 }
@@ -27,7 +27,7 @@ bool LaunchEntry(const std::string& name, const std::string& cmdS, const std::st
   Mode mode = ModeOf(size);
   if (mode == Mode::Wait) return ExecAndWait(name, cmdS);
   HandOverBeforeStart();
-  // Whether the desktop could open it is not part of the record.
-  platform::ShellOpen(name, cmdS, ShowStateOf(mode));
-  return true;
+  if (platform::ShellOpen(name, cmdS, ShowStateOf(mode))) return true;
+  PrintLine({Bullet(), Text("<"), Text(name), Text("> failed!")});
+  return false;
 }

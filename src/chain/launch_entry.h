@@ -8,8 +8,9 @@
 
 // Mode "wait" starts a new process, waits for its end and prints a "done!" or
 // "failed!" line; every other word hands the entry to the desktop's "open"
-// and returns at once. Mode words match byte for byte. Returns false only
-// when a "wait" entry could not be started.
+// and returns at once, printing a "failed!" line only when that could not
+// start it. Mode words match byte for byte. Returns false when the entry
+// could not be started.
 bool LaunchEntry(const std::string& name, const std::string& cmdS, const std::string& size);
 
 // Starts the program with its parameters, waits for it and prints its result

@@ -13,7 +13,7 @@ class LaunchEntryTest : public FakePlatformTest {
  protected:
   void SetUp() override {
     FakePlatformTest::SetUp();
-    UseOutput(platform::OutputKind::CharDevice);
+    UseOutput(platform::OutputKind::Console);
   }
 };
 
@@ -60,20 +60,27 @@ TEST(ModeOf, OnlyTheFiveWordsAreModes) {
 TEST_F(LaunchEntryTest, WaitStartsTheCommandLineAndWritesItsResult) {
   EXPECT_TRUE(LaunchEntry("tool.exe", "-x", "wait"));
   EXPECT_EQ(Events(), (EventList{fake::Wait("tool.exe", "-x"),
-                                 fake::Write(Bullet() + "<\"tool.exe\" -x> done!\r\n")}));
+                                 fake::Write(Bullet() + "<\"tool.exe\" -x> done!" + Eol())}));
 }
 
 TEST_F(LaunchEntryTest, FailedStartWritesFailedAndReportsIt) {
   fake::state.unstartable = {"missing.exe"};
   EXPECT_FALSE(LaunchEntry("missing.exe", "", "wait"));
-  EXPECT_EQ(fake::state.Output(), Bullet() + "<\"missing.exe\" > failed!\r\n");
+  EXPECT_EQ(fake::state.Output(), Bullet() + "<\"missing.exe\" > failed!" + Eol());
 }
 
-TEST_F(LaunchEntryTest, ShellStartWritesNothing) {
-  fake::state.unstartable = {"doc.txt"};  // the shell's failures are never seen
+TEST_F(LaunchEntryTest, ShellStartThatWorksWritesNothing) {
   EXPECT_TRUE(LaunchEntry("doc.txt", "", "normal"));
   EXPECT_EQ(Events(), EventList{fake::Open("doc.txt", "", ShowState::Shown)});
   EXPECT_TRUE(fake::state.writes.empty());
+}
+
+// A document the desktop could not open is a failed start, not silence.
+TEST_F(LaunchEntryTest, ShellStartThatFailsWritesFailedWithTheNameAsItStands) {
+  fake::state.unstartable = {"C:\\missing doc.txt"};
+  EXPECT_FALSE(LaunchEntry("C:\\missing doc.txt", "-p", "hide"));
+  EXPECT_EQ(Events(), (EventList{fake::Open("C:\\missing doc.txt", "-p", ShowState::Hidden),
+                                 fake::Write(Bullet() + "<C:\\missing doc.txt> failed!" + Eol())}));
 }
 
 // Output waiting in the buffer for a file or a pipe is handed over before any
@@ -81,12 +88,12 @@ TEST_F(LaunchEntryTest, ShellStartWritesNothing) {
 class HandOverTest : public LaunchEntryTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(HandOverTest, BufferedOutputIsHandedOverBeforeTheStart) {
-  UseOutput(platform::OutputKind::Other);
+  UseOutput(platform::OutputKind::Blocks);
   PrintLine({Text("run line")});
   EXPECT_TRUE(fake::state.writes.empty());
   LaunchEntry("tool", "", GetParam());
   ASSERT_GE(Events().size(), 2u);
-  EXPECT_EQ(Events()[0], fake::Write("run line\r\n"));
+  EXPECT_EQ(Events()[0], fake::Write("run line" + Eol()));
   EXPECT_EQ(Events()[1].kind,
             std::string(GetParam()) == "wait" ? Event::Kind::Wait : Event::Kind::Open);
 }
@@ -95,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, HandOverTest, ::testing::Values("wait", "normal"
 
 TEST_F(LaunchEntryTest, RefusedHandOverEndsTheRunBeforeTheStart) {
   fake::state.failFromWrite = 0;
-  UseOutput(platform::OutputKind::Other);
+  UseOutput(platform::OutputKind::Blocks);
   PrintLine({Text("run line")});
   EXPECT_THROW(LaunchEntry("tool", "", "wait"), EInOutError);
   EXPECT_EQ(Events(), EventList{fake::WriteFailed()});

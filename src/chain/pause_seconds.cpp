@@ -6,8 +6,15 @@
 #include "platform/platform.h"
 
 void PauseSeconds(std::int32_t seconds) {
+  // A log or a pipe gets the countdown as one line, its first step, when it
+  // begins; a console or terminal sees it count down on one row.
+  bool rows = CountdownAsRow();
   for (std::int32_t left = seconds; left > 0; --left) {
-    PrintText({Text(kBullet), Text("Sleep: "), Number(left, 2), Byte('\r')});
+    if (rows) {
+      PrintText({Bullet(), Text("Sleep: "), Number(left, 2), Byte('\r')});
+    } else if (left == seconds) {
+      PrintLine({Bullet(), Text("Sleep: "), Number(left, 2)});
+    }
     SetTitle("Ordovan [sleep:" + std::to_string(left) + "]");
     platform::SleepMilliseconds(1000);
   }

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// Counts a pause down, one step a second, on one console row (ended by a
-// carriage return alone, so each step overwrites the last) and in the window
-// title. Nothing happens for 0 or less.
+// Counts a pause down, one step a second, in the window title and on one
+// console row (ended by a carriage return alone, so each step overwrites the
+// last); where output is kept as lines (a POSIX log or pipe), the first step
+// is written once as a line. Nothing happens for 0 or less.
 void PauseSeconds(std::int32_t seconds);

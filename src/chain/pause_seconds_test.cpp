@@ -8,7 +8,7 @@ class PauseSecondsTest : public FakePlatformTest {
  protected:
   void SetUp() override {
     FakePlatformTest::SetUp();
-    UseOutput(platform::OutputKind::CharDevice);
+    UseOutput(platform::OutputKind::Console);
   }
 };
 
@@ -24,10 +24,31 @@ TEST_F(PauseSecondsTest, NothingHappensForZeroOrLess) {
 
 TEST_F(PauseSecondsTest, EachStepWritesThenSetsTheTitleThenSleeps) {
   PauseSeconds(3);
+  // Each later step blanks the row the earlier one left.
   EXPECT_EQ(Events(), (std::vector<fake::Event>{
                           fake::Write(Step(" 3")), fake::Title("Ordovan [sleep:3]"), fake::Sleep(1000),
-                          fake::Write(Step(" 2")), fake::Title("Ordovan [sleep:2]"), fake::Sleep(1000),
-                          fake::Write(Step(" 1")), fake::Title("Ordovan [sleep:1]"), fake::Sleep(1000)}));
+                          fake::ClearRow(), fake::Write(Step(" 2")), fake::Title("Ordovan [sleep:2]"),
+                          fake::Sleep(1000), fake::ClearRow(), fake::Write(Step(" 1")),
+                          fake::Title("Ordovan [sleep:1]"), fake::Sleep(1000)}));
+}
+
+TEST_F(PauseSecondsTest, WindowsFilesAndPipesGetTheRowsAsBytes) {
+  UseOutput(platform::OutputKind::Blocks);
+  PauseSeconds(2);
+  FinalWriteOut();
+  EXPECT_EQ(fake::state.Output(), Step(" 2") + Step(" 1"));
+  EXPECT_EQ(fake::state.sleptMilliseconds, 2000);
+}
+
+// A log or a pipe gets one whole line when the pause begins, no rows and no
+// carriage return; the title and the seconds are as on a console.
+TEST_F(PauseSecondsTest, LinesGetTheFirstStepAsOneLine) {
+  UseOutput(platform::OutputKind::Lines);
+  PauseSeconds(3);
+  EXPECT_EQ(Events(), (std::vector<fake::Event>{
+                          fake::Write(Bullet() + "Sleep:  3" + Eol()), fake::Title("Ordovan [sleep:3]"),
+                          fake::Sleep(1000), fake::Title("Ordovan [sleep:2]"), fake::Sleep(1000),
+                          fake::Title("Ordovan [sleep:1]"), fake::Sleep(1000)}));
 }
 
 struct CountCase {

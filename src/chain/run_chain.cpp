@@ -12,7 +12,7 @@ bool RunChain() {
   for (const ChainEntry& entry : ChainTable) {
     if (entry.Name.empty()) continue;
     std::string stamp = FormatTimeStamp(TimeStampLocale(), platform::ReadLocalClock());
-    PrintLine({Text(kBullet), Text(stamp), Text(" Run: "), Text(entry.Name)});
+    PrintLine({Bullet(), Text(stamp), Text(" Run: "), Text(entry.Name)});
     SetTitle("Ordovan [run: " + entry.Name + "]");
     if (!LaunchEntry(entry.Name, entry.CmdS, entry.Size)) everyStartSucceeded = false;
     PauseSeconds(entry.Time);

@@ -12,11 +12,11 @@ class RunChainTest : public FakePlatformTest {
  protected:
   void SetUp() override {
     FakePlatformTest::SetUp();
-    UseOutput(platform::OutputKind::CharDevice);
+    UseOutput(platform::OutputKind::Console);
     InitTimeStampLocale();  // the fallbacks: 12/9/02 2:03:05 pm
   }
   std::string RunLine(const std::string& name) {
-    return Bullet() + "12/9/02 2:03:05 pm Run: " + name + "\r\n";
+    return Bullet() + "12/9/02 2:03:05 pm Run: " + name + Eol();
   }
 };
 
@@ -32,7 +32,7 @@ TEST_F(RunChainTest, OneEntryGoesLineTitleStartPause) {
   EXPECT_EQ(Events(), (EventList{fake::Clock(), fake::Write(RunLine("tool.exe")),
                                  fake::Title("Ordovan [run: tool.exe]"),
                                  fake::Wait("tool.exe", "-x"),
-                                 fake::Write(Bullet() + "<\"tool.exe\" -x> done!\r\n"),
+                                 fake::Write(Bullet() + "<\"tool.exe\" -x> done!" + Eol()),
                                  fake::Write(Bullet() + "Sleep:  1\r"),
                                  fake::Title("Ordovan [sleep:1]"), fake::Sleep(1000)}));
 }
@@ -59,11 +59,11 @@ TEST_F(RunChainTest, FailedStartIsReportedAndTheChainGoesOn) {
   ChainTable[1] = {"gone.exe", "", "wait", 0};
   ChainTable[2] = {"next.exe", "", "wait", 0};
   EXPECT_FALSE(RunChain());
-  const std::string failed = Bullet() + "<\"gone.exe\" > failed!\r\n";
+  const std::string failed = Bullet() + "<\"gone.exe\" > failed!" + Eol();
   EXPECT_EQ(fake::state.writes,
             (std::vector<std::string>{RunLine("gone.exe"), failed, Bullet() + "Sleep:  1\r",
                                       RunLine("gone.exe"), failed, RunLine("next.exe"),
-                                      Bullet() + "<\"next.exe\" > done!\r\n"}));
+                                      Bullet() + "<\"next.exe\" > done!" + Eol()}));
 }
 
 TEST_F(RunChainTest, TimeStampIsReadForEachSlotWithTheRunsLocale) {
@@ -77,7 +77,7 @@ TEST_F(RunChainTest, TimeStampIsReadForEachSlotWithTheRunsLocale) {
   fake::state.clock = {2026, 12, 11, 5, 0, 0, 0};
   ChainTable[0] = {"midnight.exe", "", "hide", 0};
   EXPECT_TRUE(RunChain());
-  EXPECT_EQ(fake::state.writes.front(), Bullet() + "2026-12-11 Run: midnight.exe\r\n");
+  EXPECT_EQ(fake::state.writes.front(), Bullet() + "2026-12-11 Run: midnight.exe" + Eol());
 }
 
 }  // namespace

@@ -9,17 +9,28 @@ class LoadConfigTest : public FakePlatformTest {
  protected:
   void SetUp() override {
     FakePlatformTest::SetUp();
-    UseOutput(platform::OutputKind::CharDevice);
+    UseOutput(platform::OutputKind::Console);
   }
   static int Load() { return RunUntilEnd(LoadConfig); }
 };
 
-TEST(ConfigPath, AppendsTheArgumentToTheProgramDirectoryUnchanged) {
+TEST(ConfigPath, AppendsARelativeArgumentToTheProgramDirectoryUnchanged) {
   EXPECT_EQ(ConfigPath("C:\\Chain\\", ""), "C:\\Chain\\ordovan.ini");
   EXPECT_EQ(ConfigPath("C:\\Chain\\", "sub\\night.ini"), "C:\\Chain\\sub\\night.ini");
-  EXPECT_EQ(ConfigPath("C:\\Chain\\", "D:\\chains\\a.ini"), "C:\\Chain\\D:\\chains\\a.ini");
   EXPECT_EQ(ConfigPath("C:\\Chain\\", "\\abs.ini"), "C:\\Chain\\\\abs.ini");
+  EXPECT_EQ(ConfigPath("C:\\Chain\\", "D:a.ini"), "C:\\Chain\\D:a.ini");
   EXPECT_EQ(ConfigPath("", "a.ini"), "a.ini");
+}
+
+TEST(ConfigPath, TakesAnAbsoluteArgumentAsItStands) {
+#ifdef _WIN32
+  EXPECT_EQ(ConfigPath("C:\\Chain\\", "D:\\chains\\a.ini"), "D:\\chains\\a.ini");
+  EXPECT_EQ(ConfigPath("C:\\Chain\\", "\\\\server\\a.ini"), "\\\\server\\a.ini");
+  EXPECT_EQ(ConfigPath("C:\\Chain\\", "/home/a.ini"), "C:\\Chain\\/home/a.ini");
+#else
+  EXPECT_EQ(ConfigPath("/opt/ordovan/", "/home/me/a.ini"), "/home/me/a.ini");
+  EXPECT_EQ(ConfigPath("/opt/ordovan/", "D:\\chains\\a.ini"), "/opt/ordovan/D:\\chains\\a.ini");
+#endif
 }
 
 TEST_F(LoadConfigTest, FillsTheTableFromTheDefaultFile) {
@@ -76,14 +87,46 @@ TEST_F(LoadConfigTest, ClosesTheReaderAlsoWhenAReadFails) {
   EXPECT_EQ(fake::state.events.back(), fake::ConfigClose());
 }
 
-TEST_F(LoadConfigTest, MissingFileWritesTwoLinesAndEndsWithStatus2) {
-  fake::state.firstArgument = "D:\\chains\\a.ini";
-  fake::state.files["D:\\chains\\a.ini"] = "[File1]\nName=x\n";  // not below the program
+struct MissingCase {
+  const char* argument;
+  platform::ConfigMissing why;
+  const char* reason;
+};
+
+class MissingConfigTest : public LoadConfigTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingConfigTest, SaysWhereAndWhyAndEndsWithStatus2) {
+  const MissingCase& c = GetParam();
+  fake::state.firstArgument = c.argument;
+  if (c.why != platform::ConfigMissing::NoSuchFile) {
+    fake::state.unreadable[std::string("C:\\Chain\\") + c.argument] = c.why;
+  }
   EXPECT_EQ(Load(), kExitConfigMissing);
-  EXPECT_EQ(fake::state.Output(),
-            "\r\n" + std::string(kBullet) + "Configuration file not specified or not found!\r\n");
+  EXPECT_EQ(fake::state.Output(), Eol() + Bullet() + "Configuration file not specified or not found!" +
+                                      Eol() + Bullet() + c.reason + Eol());
   EXPECT_EQ(fake::state.profileReads, 0);
   EXPECT_TRUE(fake::state.titles.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, MissingConfigTest,
+    ::testing::Values(MissingCase{"", platform::ConfigMissing::NoSuchFile,
+                                  "C:\\Chain\\ordovan.ini: no such file"},
+                      MissingCase{"sub", platform::ConfigMissing::NotRegularFile,
+                                  "C:\\Chain\\sub: not a regular file"},
+                      MissingCase{"locked.ini", platform::ConfigMissing::CannotRead,
+                                  "C:\\Chain\\locked.ini: cannot be read (Permission denied)"}));
+
+TEST_F(LoadConfigTest, AnAbsoluteArgumentIsUsedAsItStands) {
+#ifdef _WIN32
+  const std::string absolute = "D:\\chains\\a.ini";
+#else
+  const std::string absolute = "/home/me/chains/a.ini";
+#endif
+  fake::state.firstArgument = absolute;
+  fake::state.files[absolute] = "[File1]\nName=x\n";
+  EXPECT_EQ(Load(), -1);
+  EXPECT_EQ(ChainTable[0].Name, "x");
 }
 
 }  // namespace

@@ -13,5 +13,5 @@ std::string InOutErrorMessage(std::int32_t code) {
   }
 }
 
-EInOutError::EInOutError(std::int32_t code, std::uint32_t location)
+EInOutError::EInOutError(std::int32_t code, std::uintptr_t location)
     : Exception("EInOutError", InOutErrorMessage(code), location), code_(code) {}

@@ -7,24 +7,24 @@
 
 class Exception {
  public:
-  Exception(std::string kind, std::string message, std::uint32_t location)
+  Exception(std::string kind, std::string message, std::uintptr_t location)
       : kind_(std::move(kind)), message_(std::move(message)), location_(location) {}
   virtual ~Exception() = default;
 
   const std::string& Kind() const { return kind_; }
   const std::string& Message() const { return message_; }
-  // Low 32 bits of the code address at which the error was raised.
-  std::uint32_t Location() const { return location_; }
+  // The code address at which the error was raised.
+  std::uintptr_t Location() const { return location_; }
 
  private:
   std::string kind_;
   std::string message_;
-  std::uint32_t location_;
+  std::uintptr_t location_;
 };
 
 class EInOutError : public Exception {
  public:
-  EInOutError(std::int32_t code, std::uint32_t location);
+  EInOutError(std::int32_t code, std::uintptr_t location);
   std::int32_t Code() const { return code_; }
 
  private:
@@ -33,7 +33,7 @@ class EInOutError : public Exception {
 
 class EOutOfMemory : public Exception {
  public:
-  explicit EOutOfMemory(std::uint32_t location)
+  explicit EOutOfMemory(std::uintptr_t location)
       : Exception("EOutOfMemory", "Out of memory", location) {}
 };
 

@@ -14,22 +14,37 @@ constexpr std::int32_t kNotAvailable = 103;
 
 struct OutputChannel {
   bool open = false;
-  bool console = false;
+  platform::OutputKind kind = platform::OutputKind::NotAvailable;
+  // Windows files, pipes and other character devices: the 128-byte buffer.
   char buffer[kBufferSize] = {};
   std::size_t count = 0;
+  // Consoles and POSIX lines: the operation being written, handed over whole.
+  std::string operation;
+  std::size_t bulletBytes = 0;
+  // A countdown row stands on the console, the cursor at its start.
+  bool rowShown = false;
   std::int32_t errorCode = 0;
 };
 
 OutputChannel channel;
+
+bool Whole() {
+  return channel.kind == platform::OutputKind::Console ||
+         channel.kind == platform::OutputKind::Lines;
+}
 
 bool TryOpen() {
   if (channel.open) return true;
   platform::OutputKind kind = platform::OpenStandardOutput();
   if (kind == platform::OutputKind::NotAvailable) return false;
   channel.open = true;
-  channel.console = kind == platform::OutputKind::CharDevice;
+  channel.kind = kind;
   channel.count = 0;
   return true;
+}
+
+void Failed(std::int32_t code) {
+  if (code != 0) channel.errorCode = code;
 }
 
 // Empties the buffer into one system write. On failure the bytes are lost and
@@ -38,12 +53,15 @@ bool HandOver() {
   std::size_t count = channel.count;
   channel.count = 0;
   std::int32_t code = platform::WriteStandardOutput(channel.buffer, count);
-  if (code == 0) return true;
-  channel.errorCode = code;
-  return false;
+  Failed(code);
+  return code == 0;
 }
 
 void AppendBytes(const char* bytes, std::size_t size) {
+  if (Whole()) {
+    channel.operation.append(bytes, size);
+    return;
+  }
   while (size > 0) {
     std::size_t take = std::min(size, kBufferSize - channel.count);
     std::memcpy(channel.buffer + channel.count, bytes, take);
@@ -56,6 +74,10 @@ void AppendBytes(const char* bytes, std::size_t size) {
 }
 
 void AppendByte(char byte) {
+  if (Whole()) {
+    channel.operation += byte;
+    return;
+  }
   if (channel.count == kBufferSize && !HandOver()) return;
   channel.buffer[channel.count++] = byte;
 }
@@ -69,6 +91,9 @@ std::string FormatNumber(std::int32_t number, int width) {
 void WritePiece(const Piece& piece) {
   if (!TryOpen()) return;
   switch (piece.kind) {
+    case Piece::Kind::Bullet:
+      if (channel.operation.empty()) channel.bulletBytes = piece.text.size();
+      [[fallthrough]];
     case Piece::Kind::Text:
       AppendBytes(piece.text.data(), piece.text.size());
       break;
@@ -83,12 +108,30 @@ void WritePiece(const Piece& piece) {
   }
 }
 
-void Flush() {
+// The end of an operation: what it wrote reaches the system now, except in a
+// Windows file or pipe, where it waits in the buffer.
+void Flush(bool endsWithRow) {
   if (!channel.open) {
     channel.errorCode = kNotAvailable;
-  } else if (channel.console && channel.count > 0) {
-    HandOver();
+    return;
   }
+  switch (channel.kind) {
+    case platform::OutputKind::Console:
+      Failed(platform::WriteConsoleText({channel.operation, channel.bulletBytes, channel.rowShown}));
+      channel.rowShown = endsWithRow;
+      break;
+    case platform::OutputKind::Lines:
+      Failed(platform::WriteStandardOutput(channel.operation.data(), channel.operation.size()));
+      break;
+    case platform::OutputKind::CharDevice:
+      if (channel.count > 0) HandOver();
+      break;
+    case platform::OutputKind::Blocks:
+    case platform::OutputKind::NotAvailable:
+      break;
+  }
+  channel.operation.clear();
+  channel.bulletBytes = 0;
 }
 
 // Kept out of line so that the address it records is that of the check.
@@ -97,7 +140,7 @@ void Flush() {
   std::int32_t code = channel.errorCode;
   channel.errorCode = 0;
   auto location = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-  throw EInOutError(code, static_cast<std::uint32_t>(location));
+  throw EInOutError(code, location);
 }
 
 void WritePieces(std::initializer_list<Piece> pieces) {
@@ -106,24 +149,42 @@ void WritePieces(std::initializer_list<Piece> pieces) {
 
 }  // namespace
 
-void InitStandardOutput() { channel = OutputChannel{}; }
+void InitStandardOutput() {
+  channel = OutputChannel{};
+  platform::OnConsoleInterrupt(FinalWriteOut);
+}
 
 void PrintLine(std::initializer_list<Piece> pieces) {
   WritePieces(pieces);
-  WritePieces({Byte('\r'), Byte('\n')});
-  Flush();
+  WritePieces({Text(kLineEnd)});
+  Flush(false);
   CheckFailedWrite();
 }
 
 void PrintText(std::initializer_list<Piece> pieces) {
   WritePieces(pieces);
-  Flush();
+  Flush(true);
   CheckFailedWrite();
+}
+
+bool CountdownAsRow() {
+  TryOpen();
+  return channel.kind != platform::OutputKind::Lines;
 }
 
 void HandOverBeforeStart() {
   if (channel.open && channel.count > 0) HandOver();
   CheckFailedWrite();
+}
+
+bool PrintReport(std::string_view report) {
+  try {
+    PrintLine({Text(report)});
+    HandOverBeforeStart();
+    return true;
+  } catch (const EInOutError&) {
+    return false;
+  }
 }
 
 void SetTitle(const std::string& title) { platform::SetWindowTitle(title); }

@@ -4,9 +4,11 @@
 inline constexpr int kExitOk = 0;             // the chain ran to its end
 inline constexpr int kExitError = 1;          // an error ended the run (see the report)
 inline constexpr int kExitConfigMissing = 2;  // the configuration file was not found
-inline constexpr int kExitStartFailed = 3;    // the chain ran, but a "wait" entry did not start
+inline constexpr int kExitStartFailed = 3;    // the chain ran, but an entry could not be started
 inline constexpr int kExitCheckFindings = 4;  // --check found something
 
 // The one orderly end of the program: releases the chain table, writes out
 // what is left of the output and ends the process with the given status.
+// After a failure (1, 2, 3) a console window that would close with the
+// program stays for 15 seconds first, with a countdown row.
 [[noreturn]] void EndProgram(int status);

@@ -40,13 +40,14 @@ TEST_F(OptionsRunTest, HelpPrintsUsageAndStartsNothing) {
   fake::state.files["C:\\Chain\\ordovan.ini"] = "[File1]\nName=tool.exe\nSize=wait\n";
   EXPECT_EQ(Run("--help"), kExitOk);
   std::string out = fake::state.Output();
-  EXPECT_TRUE(out.starts_with(std::string(BannerLine()) + "\r\n")) << out;
-  for (const char* expected : {"Usage: ordovan [CONFIG]\r\n", "Name=", "CmdS=", "Size=", "Time=",
+  EXPECT_TRUE(out.starts_with(std::string(BannerLine()) + Eol())) << out;
+  EXPECT_NE(out.find("Usage: ordovan [CONFIG]" + Eol()), std::string::npos) << out;
+  for (const char* expected : {"Name=", "CmdS=", "Size=", "Time=",
                                "  wait ", "  hide ", "  normal ", "  min ", "  max ",
                                "Exit status", "ordovan(1)"}) {
     EXPECT_NE(out.find(expected), std::string::npos) << expected;
   }
-  EXPECT_TRUE(out.ends_with("\r\n"));
+  EXPECT_TRUE(out.ends_with(Eol()));
   EXPECT_TRUE(fake::state.titles.empty());
   EXPECT_EQ(fake::state.profileReads, 0);
   EXPECT_EQ(fake::state.events.back(), fake::Exit(0));
@@ -55,14 +56,14 @@ TEST_F(OptionsRunTest, HelpPrintsUsageAndStartsNothing) {
 TEST_F(OptionsRunTest, VersionPrintsTheVersionAndTheNoticeLine) {
   EXPECT_EQ(Run("-V"), kExitOk);
   EXPECT_EQ(fake::state.Output(),
-            "Ordovan " ORDOVAN_VERSION "\r\n" + std::string(NoticeLine()) + "\r\n");
+            std::string("Ordovan " ORDOVAN_VERSION) + Eol() + std::string(NoticeLine()) + Eol());
   EXPECT_TRUE(fake::state.titles.empty());
 }
 
 TEST_F(OptionsRunTest, AnyOtherArgumentStillNamesTheConfigurationFile) {
   fake::state.files["C:\\Chain\\--Help"] = "";
   EXPECT_EQ(Run("--Help"), kExitOk);
-  EXPECT_TRUE(fake::state.Output().ends_with(std::string(kBullet) + "Done.\r\n"));
+  EXPECT_TRUE(fake::state.Output().ends_with(std::string(kBullet) + "Done." + Eol()));
 }
 
 TEST_F(OptionsRunTest, CheckReadsTheSecondArgumentAndEndsWith4OnAFinding) {
@@ -70,7 +71,7 @@ TEST_F(OptionsRunTest, CheckReadsTheSecondArgumentAndEndsWith4OnAFinding) {
   fake::state.files["C:\\Chain\\sub\\night.ini"] = "[File1]\nName=x\nSize=Wait\n";
   EXPECT_EQ(Run("--check"), kExitCheckFindings);
   std::string out = fake::state.Output();
-  EXPECT_NE(out.find(std::string(kBullet) + "Configuration file: C:\\Chain\\sub\\night.ini\r\n"),
+  EXPECT_NE(out.find(std::string(kBullet) + "Configuration file: C:\\Chain\\sub\\night.ini" + Eol()),
             std::string::npos)
       << out;
   EXPECT_TRUE(fake::state.titles.empty());
@@ -84,7 +85,10 @@ TEST_F(OptionsRunTest, CheckOfACleanFileEndsWith0) {
 
 TEST_F(OptionsRunTest, CheckOfAMissingFileEndsWith2) {
   EXPECT_EQ(Run("--check"), kExitConfigMissing);
-  EXPECT_TRUE(fake::state.Output().ends_with("Configuration file not specified or not found!\r\n"));
+  EXPECT_TRUE(fake::state.Output().ends_with("Configuration file not specified or not found!" + Eol() +
+                                             Bullet() + "C:\\Chain\\ordovan.ini: no such file" +
+                                             Eol()))
+      << fake::state.Output();
 }
 
 TEST_F(OptionsRunTest, HelpThatCannotBeWrittenEndsWithStatus1) {

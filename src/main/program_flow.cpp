@@ -14,20 +14,21 @@
 
 namespace {
 
+// The report goes to standard output, as every record of the run does; when
+// that is what just failed, to standard error, so that it reaches someone.
 void ReportAndEnd(const Exception& error) {
-  try {
-    PrintLine({Text(ErrorReport(error, platform::LocateProgram().fileName))});
-  } catch (const Exception&) {
-    // Standard output is gone; there is nowhere left to say anything.
-  }
+  std::string report = ErrorReport(error, platform::LocateProgram().fileName);
+  if (!PrintReport(report)) platform::WriteStandardError(report + std::string(kLineEnd));
   EndProgram(kExitError);
 }
 
 }  // namespace
 
 std::string ErrorReport(const Exception& error, const std::string& moduleName) {
-  char location[9];
-  std::snprintf(location, sizeof location, "%08X", static_cast<unsigned>(error.Location()));
+  // The address in as many hexadecimal digits as a pointer has.
+  char location[2 * sizeof(void*) + 1];
+  std::snprintf(location, sizeof location, "%0*llX", static_cast<int>(2 * sizeof(void*)),
+                static_cast<unsigned long long>(error.Location()));
   std::string report = "Exception " + error.Kind() + " in module " + moduleName + " at " +
                        location + ".\n" + error.Message();
   if (!error.Message().empty() && !error.Message().ends_with('.')) report += '.';
@@ -54,7 +55,7 @@ void RunProgram() {
     if (command == Command::Check) RunCheck(platform::SecondArgument());
     LoadConfig();
     everyStartSucceeded = RunChain();
-    PrintLine({Text(kBullet), Text("Done.")});
+    PrintLine({Bullet(), Text("Done.")});
     SetTitle("Ordovan [done]");
   } catch (const Exception& error) {
     ReportAndEnd(error);

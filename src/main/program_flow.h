@@ -5,7 +5,7 @@
 
 class Exception;
 
-// The two-line report of an error that ended the run, without the final CR LF.
+// The two-line report of an error that ended the run, without its line end.
 std::string ErrorReport(const Exception& error, const std::string& moduleName);
 
 // The whole run: banner, configuration, chain, closing line and final title,

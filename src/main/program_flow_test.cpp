@@ -18,8 +18,10 @@ class ProgramFlowTest : public FakePlatformTest {
     return status;
   }
 
+  static std::string PointerDigits() { return std::to_string(2 * sizeof(void*)); }
+
   static std::string Banner() {
-    return std::string(BannerLine()) + "\r\n" + std::string(NoticeLine()) + "\r\n";
+    return std::string(BannerLine()) + Eol() + std::string(NoticeLine()) + Eol();
   }
 };
 
@@ -32,21 +34,21 @@ TEST(Banner, FirstLineIsExactly73BytesAndNoLineHasABullet) {
 }
 
 TEST_F(ProgramFlowTest, EmptyChainPrintsBannerAndClosingLineOnly) {
-  fake::state.outputKind = platform::OutputKind::Other;
+  fake::state.outputKind = platform::OutputKind::Blocks;
   fake::state.files["C:\\Chain\\ordovan.ini"] = "[File1]\nName=\nSize=wait\nTime=30\n";
   EXPECT_EQ(Run(), kExitOk);
-  EXPECT_EQ(fake::state.Output(), Banner() + std::string(kBullet) + "Done.\r\n");
+  EXPECT_EQ(fake::state.Output(), Banner() + std::string(kBullet) + "Done." + Eol());
   EXPECT_EQ(fake::state.titles, std::vector<std::string>{"Ordovan [done]"});
   EXPECT_EQ(fake::state.events.back(), fake::Exit(0));
 }
 
 TEST_F(ProgramFlowTest, FailedStartEndsTheCompletedRunWithStatus3) {
-  fake::state.outputKind = platform::OutputKind::Other;
+  fake::state.outputKind = platform::OutputKind::Blocks;
   fake::state.files["C:\\Chain\\ordovan.ini"] =
       "[File1]\nName=gone.exe\nSize=wait\n[File2]\nName=doc.txt\n";
   fake::state.unstartable = {"gone.exe"};
   EXPECT_EQ(Run(), kExitStartFailed);
-  EXPECT_TRUE(fake::state.Output().ends_with(std::string(kBullet) + "Done.\r\n"));
+  EXPECT_TRUE(fake::state.Output().ends_with(std::string(kBullet) + "Done." + Eol()));
   EXPECT_EQ(fake::state.titles.back(), "Ordovan [done]");
   EXPECT_NE(std::find(fake::state.events.begin(), fake::state.events.end(),
                       fake::Open("doc.txt", "", platform::ShowState::ShownNormally)),
@@ -54,67 +56,110 @@ TEST_F(ProgramFlowTest, FailedStartEndsTheCompletedRunWithStatus3) {
 }
 
 TEST_F(ProgramFlowTest, MissingConfigurationEndsWithStatus2AndNoTitle) {
-  fake::state.outputKind = platform::OutputKind::CharDevice;
+  fake::state.outputKind = platform::OutputKind::Console;
   EXPECT_EQ(Run(), kExitConfigMissing);
-  EXPECT_EQ(fake::state.Output(), Banner() + "\r\n" + std::string(kBullet) +
-                                      "Configuration file not specified or not found!\r\n");
+  EXPECT_EQ(fake::state.Output(), Banner() + Eol() + std::string(kBullet) +
+                                      "Configuration file not specified or not found!" + Eol() +
+                                      std::string(kBullet) + "C:\\Chain\\ordovan.ini: no such file" +
+                                      Eol());
   EXPECT_TRUE(fake::state.titles.empty());
 }
 
 TEST_F(ProgramFlowTest, EndReleasesTheTableAndWritesOutTheRest) {
-  fake::state.outputKind = platform::OutputKind::Other;
+  fake::state.outputKind = platform::OutputKind::Blocks;
   fake::state.files["C:\\Chain\\ordovan.ini"] = "";
   ChainTable[4].Name = "left over";
   EXPECT_EQ(Run(), kExitOk);
-  EXPECT_TRUE(fake::state.Output().ends_with(std::string(kBullet) + "Done.\r\n"));
+  EXPECT_TRUE(fake::state.Output().ends_with(std::string(kBullet) + "Done." + Eol()));
   for (const ChainEntry& entry : ChainTable) EXPECT_TRUE(entry.Name.empty());
 }
 
 TEST_F(ProgramFlowTest, FailedWriteIsReportedAndEndsWithStatus1) {
-  fake::state.outputKind = platform::OutputKind::CharDevice;
+  fake::state.outputKind = platform::OutputKind::Console;
   fake::state.files["C:\\Chain\\ordovan.ini"] = "";
   fake::state.failFromWrite = 1;  // the notice line
   fake::state.failCount = 1;
   fake::state.failCode = 109;
   EXPECT_EQ(Run(), kExitError);
   ASSERT_EQ(fake::state.writes.size(), 2u);
-  EXPECT_EQ(fake::state.writes[0], std::string(BannerLine()) + "\r\n");
+  EXPECT_EQ(fake::state.writes[0], std::string(BannerLine()) + Eol());
   EXPECT_TRUE(std::regex_match(
       fake::state.writes[1],
-      std::regex("Exception EInOutError in module ordovan\\.exe at [0-9A-F]{8}\\.\n"
-                 "I/O error 109\\.\r\n")))
+      std::regex("Exception EInOutError in module ordovan\\.exe at [0-9A-F]{" + PointerDigits() +
+                 "}\\.\n"
+                 "I/O error 109\\." +
+                 Eol())))
       << fake::state.writes[1];
   EXPECT_TRUE(fake::state.titles.empty());
 }
 
 TEST_F(ProgramFlowTest, ExhaustedMemoryIsReportedAsEOutOfMemory) {
-  fake::state.outputKind = platform::OutputKind::CharDevice;
+  fake::state.outputKind = platform::OutputKind::Console;
   fake::state.files["C:\\Chain\\ordovan.ini"] = "";
   fake::state.profileReadRunsOutOfMemory = true;
   EXPECT_EQ(Run(), kExitError);
   EXPECT_TRUE(fake::state.Output().ends_with(
-      "Exception EOutOfMemory in module ordovan.exe at 00000000.\nOut of memory.\r\n"))
+      "Exception EOutOfMemory in module ordovan.exe at " + std::string(2 * sizeof(void*), '0') +
+      ".\nOut of memory." + Eol()))
       << fake::state.Output();
   EXPECT_EQ(fake::state.profileReads, 1);
   EXPECT_TRUE(fake::state.titles.empty());
 }
 
-TEST_F(ProgramFlowTest, ReportThatCannotBeWrittenStillEndsWithStatus1) {
+// A report that standard output refuses goes to standard error instead, so
+// that a failure is never silent.
+TEST_F(ProgramFlowTest, ReportThatCannotBeWrittenGoesToStandardErrorAndEndsWithStatus1) {
   fake::state.outputKind = platform::OutputKind::NotAvailable;
   EXPECT_EQ(Run(), kExitError);
   EXPECT_TRUE(fake::state.writes.empty());
+  EXPECT_TRUE(std::regex_match(fake::state.standardError,
+                               std::regex("Exception EInOutError in module ordovan\\.exe at [0-9A-F]+\\.\n"
+                                          "I/O error 103\\." + Eol())))
+      << fake::state.standardError;
+}
+
+TEST_F(ProgramFlowTest, RefusedWriteOfAFileBlockSendsTheReportToStandardError) {
+  fake::state.outputKind = platform::OutputKind::Blocks;
+  fake::state.files["C:\\Chain\\ordovan.ini"] = "[File1]\nName=a.exe\nSize=wait\n";
+  fake::state.failFromWrite = 0;  // the start hands the buffer over: refused
+  EXPECT_EQ(Run(), kExitError);
+  EXPECT_TRUE(fake::state.writes.empty());
+  EXPECT_NE(fake::state.standardError.find("I/O error 109."), std::string::npos)
+      << fake::state.standardError;
+  for (const fake::Event& event : fake::state.events) {
+    EXPECT_NE(event.kind, fake::Event::Kind::Wait) << "nothing is started after a refused write";
+  }
+}
+
+TEST_F(ProgramFlowTest, ReportThatReachesStandardOutputStaysOffStandardError) {
+  fake::state.outputKind = platform::OutputKind::Blocks;
+  fake::state.failFromWrite = 0;
+  fake::state.failCount = 1;  // only the first block is refused
+  fake::state.files["C:\\Chain\\ordovan.ini"] = "[File1]\nName=a.exe\nSize=wait\n";
+  EXPECT_EQ(Run(), kExitError);
+  EXPECT_EQ(fake::state.standardError, "");
+  EXPECT_NE(fake::state.Output().find("Exception EInOutError"), std::string::npos)
+      << fake::state.Output();
 }
 
 TEST(ErrorReport, AddsAClosingPeriodOnlyWhenMissing) {
+  const std::string zeros(2 * sizeof(void*) - 8, '0');  // the address has a pointer's width
   struct Kind : Exception {
     Kind(std::string message) : Exception("EOutOfMemory", std::move(message), 0xABCDEF) {}
   };
   EXPECT_EQ(ErrorReport(Kind("Out of memory"), "ordovan.exe"),
-            "Exception EOutOfMemory in module ordovan.exe at 00ABCDEF.\nOut of memory.");
-  EXPECT_EQ(ErrorReport(Kind("Ends."), "o"), "Exception EOutOfMemory in module o at 00ABCDEF.\nEnds.");
-  EXPECT_EQ(ErrorReport(Kind(""), "o"), "Exception EOutOfMemory in module o at 00ABCDEF.\n");
+            "Exception EOutOfMemory in module ordovan.exe at " + zeros + "00ABCDEF.\nOut of memory.");
+  EXPECT_EQ(ErrorReport(Kind("Ends."), "o"),
+            "Exception EOutOfMemory in module o at " + zeros + "00ABCDEF.\nEnds.");
+  EXPECT_EQ(ErrorReport(Kind(""), "o"), "Exception EOutOfMemory in module o at " + zeros + "00ABCDEF.\n");
   EXPECT_EQ(ErrorReport(EInOutError(5, 0x1234), "o"),
-            "Exception EInOutError in module o at 00001234.\nFile access denied.");
+            "Exception EInOutError in module o at " + zeros + "00001234.\nFile access denied.");
+  if (sizeof(void*) == 8) {
+    struct High : Exception {
+      High() : Exception("EInOutError", "m", static_cast<std::uintptr_t>(0x00007FF6ABCD1234ULL)) {}
+    };
+    EXPECT_EQ(ErrorReport(High(), "o"), "Exception EInOutError in module o at 00007FF6ABCD1234.\nm.");
+  }
 }
 
 }  // namespace

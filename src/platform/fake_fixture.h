@@ -40,5 +40,6 @@ class FakePlatformTest : public ::testing::Test {
   }
 
   static std::string Bullet() { return std::string(kBullet); }
+  static std::string Eol() { return std::string(kLineEnd); }
   static const std::vector<fake::Event>& Events() { return fake::state.events; }
 };

@@ -30,6 +30,8 @@ Event Make(Event::Kind kind, std::string text = {}, std::string parameters = {},
 
 Event Write(std::string bytes) { return Make(Event::Kind::Write, std::move(bytes)); }
 Event WriteFailed() { return Make(Event::Kind::WriteFailed); }
+Event ClearRow() { return Make(Event::Kind::ClearRow); }
+Event StandardError(std::string bytes) { return Make(Event::Kind::StandardError, std::move(bytes)); }
 Event Title(std::string title) { return Make(Event::Kind::Title, std::move(title)); }
 Event ConfigOpen(std::string path) { return Make(Event::Kind::ConfigOpen, std::move(path)); }
 Event ConfigClose() { return Make(Event::Kind::ConfigClose); }
@@ -78,6 +80,8 @@ void PrintTo(const Event& event, std::ostream* out) {
   switch (event.kind) {
     case Event::Kind::Write: *out << "Write(" << Visible(event.text) << ")"; break;
     case Event::Kind::WriteFailed: *out << "WriteFailed()"; break;
+    case Event::Kind::ClearRow: *out << "ClearRow()"; break;
+    case Event::Kind::StandardError: *out << "StandardError(" << Visible(event.text) << ")"; break;
     case Event::Kind::Title: *out << "Title(" << Visible(event.text) << ")"; break;
     case Event::Kind::ConfigOpen: *out << "ConfigOpen(" << Visible(event.text) << ")"; break;
     case Event::Kind::ConfigClose: *out << "ConfigClose()"; break;
@@ -136,22 +140,45 @@ OutputKind OpenStandardOutput() {
   return state.outputKind;
 }
 
-std::int32_t WriteStandardOutput(const char* bytes, std::size_t count) {
+namespace {
+
+std::int32_t Record(std::string_view bytes, std::size_t bulletBytes) {
   int number = state.writeCalls++;
   if (state.failFromWrite >= 0 && number >= state.failFromWrite &&
       number - state.failFromWrite < state.failCount) {
     state.events.push_back(fake::WriteFailed());
     return state.failCode;
   }
-  state.writes.emplace_back(bytes, count);
+  state.writes.emplace_back(bytes);
+  state.bulletBytes.push_back(bulletBytes);
   state.events.push_back(fake::Write(state.writes.back()));
   return 0;
+}
+
+}  // namespace
+
+std::int32_t WriteStandardOutput(const char* bytes, std::size_t count) {
+  return Record(std::string_view(bytes, count), 0);
+}
+
+std::int32_t WriteConsoleText(const ConsoleText& text) {
+  if (text.clearRow) state.events.push_back(fake::ClearRow());
+  return Record(text.bytes, text.bulletBytes);
+}
+
+void WriteStandardError(std::string_view bytes) {
+  state.standardError += bytes;
+  state.events.push_back(fake::StandardError(std::string(bytes)));
 }
 
 void SetWindowTitle(const std::string& title) {
   state.titles.push_back(title);
   state.events.push_back(fake::Title(title));
 }
+
+void OnConsoleInterrupt(void (*writeOut)()) { state.interruptWriteOut = writeOut; }
+
+bool ConsoleClosesWithProgram() { return state.consoleClosesWithProgram; }
 
 std::string FirstArgument() { return state.firstArgument; }
 

@@ -20,7 +20,10 @@ struct ProcessEnded {
 
 // One call the program made, with what it handed over.
 struct Event {
-  enum class Kind { Write, WriteFailed, Title, ConfigOpen, ConfigClose, Clock, Wait, Open, Sleep, Exit };
+  enum class Kind {
+    Write, WriteFailed, ClearRow, StandardError, Title, ConfigOpen, ConfigClose, Clock, Wait,
+    Open, Sleep, Exit
+  };
   Kind kind = Kind::Write;
   std::string text;        // the bytes written, the title, the path, the name started
   std::string parameters;  // of a start
@@ -31,6 +34,8 @@ struct Event {
 
 Event Write(std::string bytes);
 Event WriteFailed();
+Event ClearRow();
+Event StandardError(std::string bytes);
 Event Title(std::string title);
 Event ConfigOpen(std::string path);
 Event ConfigClose();
@@ -44,10 +49,16 @@ Event Exit(int status);
 void PrintTo(const Event& event, std::ostream* out);
 
 struct Platform {
-  platform::OutputKind outputKind = platform::OutputKind::Other;
+  platform::OutputKind outputKind = platform::OutputKind::Blocks;
   int openCalls = 0;
-  // Every successful WriteStandardOutput call, one element each.
+  // Every successful write to standard output or the console, one element
+  // each; a console's bullet is written as the bytes of the build's bullet.
   std::vector<std::string> writes;
+  // The bullet bytes of each console write (0 for other writes).
+  std::vector<std::size_t> bulletBytes;
+  std::string standardError;
+  void (*interruptWriteOut)() = nullptr;
+  bool consoleClosesWithProgram = false;
   // Writes numbered failFromWrite (0 = the first) up to failFromWrite +
   // failCount - 1 fail with failCode; -1 means no write fails.
   int failFromWrite = -1;

@@ -193,21 +193,41 @@ void StartUp(int argc, char** argv) {
 OutputKind OpenStandardOutput() {
   struct stat info {};
   if (::fstat(STDOUT_FILENO, &info) != 0) return OutputKind::NotAvailable;
-  return S_ISCHR(info.st_mode) ? OutputKind::CharDevice : OutputKind::Other;
+  return ::isatty(STDOUT_FILENO) ? OutputKind::Console : OutputKind::Lines;
 }
 
 std::int32_t WriteStandardOutput(const char* bytes, std::size_t count) {
   return WriteAll(STDOUT_FILENO, bytes, count) ? 0 : WindowsErrorFromErrno(errno);
 }
 
+std::int32_t WriteConsoleText(const ConsoleText& text) {
+  // One write: the erase to the end of the row (the cursor is at its start)
+  // and the text cannot be torn apart by another writer.
+  std::string bytes = text.clearRow ? "\x1B[K" : "";
+  bytes += text.bytes;
+  return WriteStandardOutput(bytes.data(), bytes.size());
+}
+
+void WriteStandardError(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes.data(), bytes.size()); }
+
 void SetWindowTitle(const std::string& title) {
   // The title goes to the controlling terminal, never into standard output,
-  // so redirected output stays exactly as printed.
+  // so redirected output stays exactly as printed; a terminal that says it
+  // understands no control sequences gets none.
+  static const bool understood = [] {
+    const char* term = std::getenv("TERM");
+    return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+  }();
+  if (!understood) return;
   static int terminal = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0) return;
   std::string sequence = TerminalTitleSequence(title);
   WriteAll(terminal, sequence.data(), sequence.size());
 }
+
+void OnConsoleInterrupt(void (*)()) {}
+
+bool ConsoleClosesWithProgram() { return false; }
 
 std::string FirstArgument() { return FirstArgumentOfArgv(savedArgc, savedArgv); }
 
@@ -320,13 +340,17 @@ bool ShellOpen(const std::string& name, const std::string& parameters, ShowState
   if (!program.empty()) {
     command = MakeCommand(name, {program}, SplitParameters(parameters));
   } else {
-    // A document: the desktop's opener decides what shows it.
+    // A document: the desktop's opener decides what shows it. A file that is
+    // not there cannot be opened; only a URL names something elsewhere.
+    if (!IsUrl(name) && !PathExists(name)) return false;
 #ifdef __APPLE__
     const std::string opener = "open";
 #else
     const std::string opener = "xdg-open";
 #endif
-    command = MakeCommand(opener, ProgramCandidates(opener, std::getenv("PATH")), {name});
+    std::string openerPath = FindExecutable(opener);
+    if (openerPath.empty()) return false;
+    command = MakeCommand(opener, {openerPath}, {name});
   }
   // A session of its own, so that it outlives Ordovan and its terminal. It
   // never holds Ordovan's pipes or files, or a reader of Ordovan's output

@@ -4,6 +4,7 @@
 // set-up calls (see tests/CMakeLists.txt).
 
 #include <fcntl.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "chain/launch_entry.h"
+#include "chain/pause_seconds.h"
 #include "console/output.h"
 #include "platform/platform.h"
 
@@ -35,6 +37,16 @@ int Injected(const char* name, int result) {
 }  // namespace
 
 extern "C" {
+int __real_nanosleep(const struct timespec*, struct timespec*);
+// Sleeps take no time here; a test may look at the terminal before a sleep.
+void (*beforeSleep)(int sleepNumber) = nullptr;
+int sleeps = 0;
+int __wrap_nanosleep(const struct timespec*, struct timespec*) {
+  ++sleeps;
+  if (beforeSleep != nullptr) beforeSleep(sleeps);
+  return 0;
+}
+
 int __real_posix_spawnattr_setsigdefault(posix_spawnattr_t*, const sigset_t*);
 int __real_posix_spawnattr_setflags(posix_spawnattr_t*, short);
 int __real_posix_spawn_file_actions_addopen(posix_spawn_file_actions_t*, int, const char*, int,
@@ -143,8 +155,99 @@ TEST(SpawnSetUp, FailedSetUpOfAWaitEntryPrintsFailed) {
   bool started = LaunchEntry("/bin/true", "-x", "wait");
   failingCall.clear();
   EXPECT_FALSE(started);
-  EXPECT_EQ(output.Text(), std::string(kBullet) + "<\"/bin/true\" -x> failed!\r\n");
+  EXPECT_EQ(output.Text(), std::string(kBullet) + "<\"/bin/true\" -x> failed!" + std::string(kLineEnd));
   EXPECT_TRUE(NoChildren());
+}
+
+// ---- The terminal ------------------------------------------------------------
+
+// Standard output on a pseudo-terminal for the life of a test; what reached
+// the terminal is read from its other side.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    std::fflush(stdout);
+    struct winsize size {24, 80, 0, 0};
+    int slave = -1;
+    if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
+    ::fcntl(master_, F_SETFL, O_NONBLOCK);
+    saved_ = ::dup(STDOUT_FILENO);
+    ::dup2(slave, STDOUT_FILENO);
+    ::close(slave);
+    InitStandardOutput();
+  }
+  ~PseudoTerminal() {
+    ::dup2(saved_, STDOUT_FILENO);
+    ::close(saved_);
+    ::close(master_);
+  }
+  // Everything written since the last call.
+  std::string Take() {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(master_, buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
+    return bytes;
+  }
+
+ private:
+  int master_ = -1;
+  int saved_ = -1;
+};
+
+// The screen a terminal emulator shows for the bytes: its rows, blanks at
+// their ends dropped, and a last line "cursor: ROW COLUMN".
+std::vector<std::string> Screen(const std::string& bytes) {
+  char name[] = "/tmp/ordovan-screen-XXXXXX";
+  int fd = ::mkstemp(name);
+  ::write(fd, bytes.data(), bytes.size());
+  ::close(fd);
+  std::string command = std::string("/usr/bin/python3 ") + ORDOVAN_RENDER_SCRIPT + " " + name;
+  std::vector<std::string> rows;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char line[1024];
+    while (std::fgets(line, sizeof line, pipe)) {
+      std::string row = line;
+      if (!row.empty() && row.back() == '\n') row.pop_back();
+      rows.push_back(row);
+    }
+    ::pclose(pipe);
+  }
+  std::filesystem::remove(name);
+  return rows;
+}
+
+std::string terminalSoFar;
+PseudoTerminal* terminal = nullptr;
+std::vector<std::string> screenAtSecondSleep;
+
+// A pause of 100 seconds on a terminal, looked at after its second step: the
+// step for 99 shows exactly its own text, with nothing left of "100".
+TEST(Terminal, EachCountdownStepShowsExactlyItsOwnText) {
+  PseudoTerminal pty;
+  terminal = &pty;
+  terminalSoFar.clear();
+  sleeps = 0;
+  beforeSleep = [](int number) {
+    terminalSoFar += terminal->Take();
+    if (number == 2) screenAtSecondSleep = Screen(terminalSoFar);
+  };
+  PrintLine({Bullet(), Text("Run: tool")});
+  PauseSeconds(100);
+  beforeSleep = nullptr;
+  PrintLine({Bullet(), Text("Done.")});
+  terminalSoFar += pty.Take();
+  terminal = nullptr;
+
+  ASSERT_EQ(screenAtSecondSleep.size(), 3u) << ::testing::PrintToString(screenAtSecondSleep);
+  EXPECT_EQ(screenAtSecondSleep[0], std::string(kBullet) + "Run: tool");
+  EXPECT_EQ(screenAtSecondSleep[1], std::string(kBullet) + "Sleep: 99");
+  EXPECT_EQ(screenAtSecondSleep[2], "cursor: 1 0");
+  // After the countdown the closing line stands alone on its row.
+  std::vector<std::string> end = Screen(terminalSoFar);
+  ASSERT_EQ(end.size(), 3u) << ::testing::PrintToString(end);
+  EXPECT_EQ(end[1], std::string(kBullet) + "Done.");
+  EXPECT_EQ(end[2], "cursor: 2 0");
+  EXPECT_EQ(sleeps, 100);
 }
 
 // ---- The configuration file -------------------------------------------------

@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -75,6 +76,41 @@ int LocaleNumber(LCID locale, LCTYPE item) {
 void LocaleName(LCID locale, LCTYPE item, std::string& name) {
   std::string text;
   if (LocaleText(locale, item, text) && !text.empty()) name = text;
+}
+
+// Whether a handle is a console (rather than a file, a pipe or a device).
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+// Text of the ANSI code page as UTF-16.
+std::wstring Widen(std::string_view text) {
+  if (text.empty()) return {};
+  int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+std::int32_t WriteCharacters(HANDLE console, const std::wstring& characters) {
+  DWORD written = 0;
+  if (WriteConsoleW(console, characters.data(), static_cast<DWORD>(characters.size()), &written,
+                    nullptr)) {
+    return 0;
+  }
+  return static_cast<std::int32_t>(GetLastError());
+}
+
+// What the console's interrupt, close, log-off and shut-down events write out
+// before the process ends.
+void (*interruptWriteOut)() = nullptr;
+
+// Runs on a thread of its own that the system starts for the event. FALSE
+// passes the event on to the system's handling, which ends the process.
+BOOL WINAPI ConsoleEvent(DWORD) {
+  if (interruptWriteOut != nullptr) interruptWriteOut();
+  return FALSE;
 }
 
 // The configuration file read through the system's profile functions, one
@@ -158,7 +194,8 @@ OutputKind OpenStandardOutput() {
     return OutputKind::NotAvailable;
   }
   standardOutput = handle;
-  return type == FILE_TYPE_CHAR ? OutputKind::CharDevice : OutputKind::Other;
+  if (type != FILE_TYPE_CHAR) return OutputKind::Blocks;
+  return IsConsole(handle) ? OutputKind::Console : OutputKind::CharDevice;
 }
 
 std::int32_t WriteStandardOutput(const char* bytes, std::size_t count) {
@@ -167,7 +204,50 @@ std::int32_t WriteStandardOutput(const char* bytes, std::size_t count) {
   return static_cast<std::int32_t>(GetLastError());
 }
 
-void SetWindowTitle(const std::string& title) { SetConsoleTitleA(title.c_str()); }
+std::int32_t WriteConsoleText(const ConsoleText& text) {
+  if (text.clearRow) {
+    // Blank the row from the cursor (at its start) to its end, so that no
+    // character of a longer earlier row stays; the cursor does not move.
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(standardOutput, &info) &&
+        info.dwSize.X > info.dwCursorPosition.X) {
+      DWORD blanked = 0;
+      FillConsoleOutputCharacterW(standardOutput, L' ',
+                                  static_cast<DWORD>(info.dwSize.X - info.dwCursorPosition.X),
+                                  info.dwCursorPosition, &blanked);
+    }
+  }
+  // Characters, not bytes: the console's own code page (often OEM, or 932,
+  // or 65001) plays no part, and the bullet is the square it stands for.
+  std::wstring characters = text.bulletBytes > 0 ? std::wstring(L"\x25A0 ") : std::wstring();
+  characters += Widen(text.bytes.substr(text.bulletBytes));
+  return WriteCharacters(standardOutput, characters);
+}
+
+void WriteStandardError(std::string_view bytes) {
+  HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return;
+  if (IsConsole(handle)) {
+    WriteCharacters(handle, Widen(bytes));
+  } else {
+    DWORD written = 0;
+    WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  }
+}
+
+void SetWindowTitle(const std::string& title) { SetConsoleTitleW(Widen(title).c_str()); }
+
+void OnConsoleInterrupt(void (*writeOut)()) {
+  interruptWriteOut = writeOut;
+  static const bool installed = SetConsoleCtrlHandler(ConsoleEvent, TRUE) != 0;
+  (void)installed;
+}
+
+bool ConsoleClosesWithProgram() {
+  if (!IsConsole(GetStdHandle(STD_OUTPUT_HANDLE))) return false;
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
 
 std::string FirstArgument() { return FirstArgumentOfCommandLine(GetCommandLineA()); }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "text/command_line.h"
 #include "text/ini_reader.h"
@@ -26,20 +27,52 @@ void StartUp(int argc, char** argv);
 
 enum class OutputKind {
   NotAvailable,  // no standard output at all
-  CharDevice,    // a console or another character device: flushed per line
-  Other,         // a disk file, a pipe: written in full 128-byte blocks
+  Console,       // a console window or terminal that a person watches
+  CharDevice,    // Windows: another character device (NUL, a serial port)
+  Lines,         // POSIX: a file, a pipe, a socket, a device that is no terminal
+  Blocks,        // Windows: a disk file or a pipe
 };
 
 // Looks at the process's standard output handle once it is first needed.
 OutputKind OpenStandardOutput();
 
-// Hands bytes to standard output. Returns 0 when they were taken, otherwise a
-// Windows system error code saying why not (109 broken pipe, 112 disk full,
-// 5 access denied, 6 invalid handle, ...), on every platform alike.
+// Hands bytes to standard output as they stand. Returns 0 when they were
+// taken, otherwise a Windows system error code saying why not (109 broken
+// pipe, 112 disk full, 5 access denied, 6 invalid handle, ...), on every
+// platform alike.
 std::int32_t WriteStandardOutput(const char* bytes, std::size_t count);
 
-// Replaces the console window's title. Failure is silently ignored.
+// One output operation for a Console: the bytes that a file would get, of
+// which the first bulletBytes are the bullet.
+struct ConsoleText {
+  std::string_view bytes;
+  std::size_t bulletBytes = 0;
+  bool clearRow = false;  // blank the row from the cursor to its end first
+};
+
+// Shows the text on the console. Windows writes characters (the bullet as
+// U+25A0), so that every console code page shows the right ones, and blanks
+// the row through the console; POSIX writes the bytes to the terminal, with
+// ESC [ K to blank the row. Returns 0 or an error code as above.
+std::int32_t WriteConsoleText(const ConsoleText& text);
+
+// Writes bytes to standard error, as a last resort when a report cannot be
+// written to standard output. Failures are ignored.
+void WriteStandardError(std::string_view bytes);
+
+// Replaces the console window's title. Failure is silently ignored. POSIX
+// sends nothing to a terminal whose TERM is unset, empty or "dumb".
 void SetWindowTitle(const std::string& title);
+
+// Windows: makes the console's interrupt, close, log-off and shut-down events
+// call writeOut first and then end the process as the system would have.
+// POSIX needs nothing of the kind: there nothing waits in a buffer.
+void OnConsoleInterrupt(void (*writeOut)());
+
+// Whether the console window closes with the program: Windows, standard
+// output is a console and no other process is attached to it (started from
+// a shortcut or Explorer, not from a command prompt).
+bool ConsoleClosesWithProgram();
 
 // ---- The program's own place and arguments ---------------------------------
 

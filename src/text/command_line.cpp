@@ -87,6 +87,26 @@ std::vector<std::string> WindowsProgramCandidates(const std::string& name,
   return candidates;
 }
 
+bool IsUrl(const std::string& name) {
+  std::size_t colon = name.find(':');
+  if (colon == std::string::npos || colon < 2) return false;
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (!letter(name[0])) return false;
+  for (std::size_t i = 1; i < colon; ++i) {
+    char c = name[i];
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+bool IsAbsolutePath(std::string_view path, bool windowsRules) {
+  if (!windowsRules) return path.starts_with('/');
+  if (path.starts_with("\\\\")) return true;
+  bool driveLetter = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') ||
+                                          (path[0] >= 'a' && path[0] <= 'z'));
+  return driveLetter && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+}
+
 std::vector<std::string> SplitWindowsPath(std::string_view pathValue) {
   std::vector<std::string> directories;
   while (!pathValue.empty()) {

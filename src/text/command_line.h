@@ -48,6 +48,16 @@ std::vector<std::string> WindowsProgramCandidates(const std::string& name,
 // marks and empty elements.
 std::vector<std::string> SplitWindowsPath(std::string_view pathValue);
 
+// Whether name starts with a URL scheme: two or more characters, the first a
+// letter, the rest letters, digits, '+', '-' or '.', then ':'. A drive letter
+// such as C: is no scheme.
+bool IsUrl(const std::string& name);
+
+// Whether a path stands on its own, not relative to another directory.
+// Windows: a drive letter followed by ":\" or ":/", or a path that starts
+// with "\\" (a network share or a device path). POSIX: a leading '/'.
+bool IsAbsolutePath(std::string_view path, bool windowsRules);
+
 // Splits a path after its last separator byte: the directory keeps the
 // separator, the file name is the rest. When leadBytes is given, a
 // byte that it marks starts a double-byte character whose second byte is

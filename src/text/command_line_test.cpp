@@ -114,4 +114,28 @@ TEST(CommandLine, QuotesNameAndKeepsEverythingElse) {
   EXPECT_EQ(CommandLine("rel\\tool", "\xE9"), "\"rel\\tool\" \xE9");
 }
 
+TEST(IsUrl, NeedsASchemeOfTwoOrMoreCharacters) {
+  for (const char* url : {"https://x", "mailto:a@b", "ms-settings:display", "x.y+z-1:rest"}) {
+    EXPECT_TRUE(IsUrl(url)) << url;
+  }
+  for (const char* name : {"C:\\doc.txt", "c:doc", "doc.txt", ":x", "1ab:x", "a b:x", ""}) {
+    EXPECT_FALSE(IsUrl(name)) << name;
+  }
+}
+
+TEST(IsAbsolutePath, FollowsEachSystemsRules) {
+  for (const char* path : {"C:\\chains\\a.ini", "c:/chains/a.ini", "\\\\server\\share\\a.ini",
+                           "\\\\?\\C:\\a.ini"}) {
+    EXPECT_TRUE(IsAbsolutePath(path, true)) << path;
+    EXPECT_FALSE(IsAbsolutePath(path, false)) << path;
+  }
+  for (const char* path : {"a.ini", "sub\\a.ini", "C:a.ini", "\\a.ini", "1:\\a.ini", ":\\", ""}) {
+    EXPECT_FALSE(IsAbsolutePath(path, true)) << path;
+  }
+  EXPECT_TRUE(IsAbsolutePath("/home/me/night.ini", false));
+  EXPECT_FALSE(IsAbsolutePath("/home/me/night.ini", true));
+  EXPECT_FALSE(IsAbsolutePath("night.ini", false));
+  EXPECT_FALSE(IsAbsolutePath("./night.ini", false));
+}
+
 }  // namespace

@@ -11,8 +11,10 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +37,7 @@ struct Target {
   std::string helpers;
   std::vector<std::string> runner;
   std::string bullet;
+  std::string eol;  // the line end: CR LF on Windows, LF on POSIX
   std::string exeName;
 };
 
@@ -53,6 +56,7 @@ const Target& TheTarget() {
       if (!part.empty()) t.runner.push_back(part);
     }
     t.bullet = t.windows ? "\xFE " : "\xE2\x96\xA0 ";
+    t.eol = t.windows ? "\r\n" : "\n";
     t.exeName = t.windows ? "ordovan.exe" : "ordovan";
     // Time stamps in the scenarios are written by the C locale's settings.
     ::setenv("LC_ALL", "C", 1);
@@ -125,24 +129,36 @@ class ProgramDir {
   fs::path root_;
 };
 
+std::string Eol() { return TheTarget().eol; }
+
 // Checks the two banner lines and returns what follows them.
 std::string AfterBanner(const std::string& output) {
-  std::size_t first = output.find("\r\n");
+  const std::string& eol = TheTarget().eol;
+  std::size_t first = output.find(eol);
   EXPECT_EQ(first, 73u) << output;
   EXPECT_TRUE(output.starts_with("Ordovan ")) << output;
-  std::size_t second = output.find("\r\n", first + 2);
+  std::size_t second = output.find(eol, first + eol.size());
   if (first == std::string::npos || second == std::string::npos) return output;
-  std::string notice = output.substr(first + 2, second - first - 2);
+  std::string notice = output.substr(first + eol.size(), second - first - eol.size());
   EXPECT_NE(notice.find("The Ordovan authors"), std::string::npos) << notice;
   EXPECT_NE(notice.find("https://"), std::string::npos) << notice;
   EXPECT_EQ(notice.find(TheTarget().bullet), std::string::npos) << notice;
-  return output.substr(second + 2);
+  return output.substr(second + eol.size());
 }
 
-std::string MissingLines() {
-  return "\r\n" + TheTarget().bullet + "Configuration file not specified or not found!\r\n";
+// The lines of a missing configuration file: an empty line, the message, and
+// the path tried with the reason.
+std::string MissingLines(const std::string& path, const std::string& reason = "no such file") {
+  return Eol() + TheTarget().bullet + "Configuration file not specified or not found!" + Eol() +
+         TheTarget().bullet + path + ": " + reason + Eol();
 }
-std::string DoneLine() { return TheTarget().bullet + "Done.\r\n"; }
+// The same for a path that is there but is no file that can be read.
+std::string MissingPattern(const std::string& path) {
+  return RegexEscape(Eol() + TheTarget().bullet + "Configuration file not specified or not found!" +
+                     Eol() + TheTarget().bullet + path + ": ") +
+         "(not a regular file|cannot be read \\(.+\\))" + RegexEscape(Eol());
+}
+std::string DoneLine() { return TheTarget().bullet + "Done." + Eol(); }
 
 void ExpectCleanExit(const RunResult& result, int status) {
   EXPECT_FALSE(result.timedOut);
@@ -168,6 +184,8 @@ struct ConfigScenario {
   std::map<std::string, std::string> files;  // relative to the program directory
   std::vector<std::string> args;             // '/' becomes '\' for Windows
   bool found;                                // the empty chain was read
+  std::string tried = "ordovan.ini";         // when not: the file looked for, and why
+  std::string reason = "no such file";
 };
 
 TEST(EndToEnd, FindsTheConfigurationFileBelowTheProgramDirectoryOnly) {
@@ -181,9 +199,11 @@ TEST(EndToEnd, FindsTheConfigurationFileBelowTheProgramDirectoryOnly) {
       {"pair of quotation marks alone", {{"ordovan.ini", kEmptyChain}}, {""}, true},
       {"quoted name with blanks", {{"my chains/night shift.ini", kEmptyChain}},
        {"my chains/night shift.ini"}, true},
-      {"argument naming a directory", {{"sub/night.ini", kEmptyChain}}, {"sub"}, false},
-      {"wildcard matching a file", {{"a.ini", kEmptyChain}}, {"*.ini"}, false},
-      {"argument naming a missing file", {{"ordovan.ini", kEmptyChain}}, {"other.ini"}, false},
+      {"argument naming a directory", {{"sub/night.ini", kEmptyChain}}, {"sub"}, false, "sub",
+       "not a regular file"},
+      {"wildcard matching a file", {{"a.ini", kEmptyChain}}, {"*.ini"}, false, "*.ini"},
+      {"argument naming a missing file", {{"ordovan.ini", kEmptyChain}}, {"other.ini"}, false,
+       "other.ini"},
   };
   for (const ConfigScenario& s : scenarios) {
     SCOPED_TRACE(s.name);
@@ -193,7 +213,8 @@ TEST(EndToEnd, FindsTheConfigurationFileBelowTheProgramDirectoryOnly) {
     for (const std::string& arg : s.args) args.push_back(Native(arg));
     RunResult result = dir.Run(args);
     ExpectCleanExit(result, s.found ? 0 : 2);
-    EXPECT_EQ(AfterBanner(result.output), s.found ? DoneLine() : MissingLines());
+    EXPECT_EQ(AfterBanner(result.output),
+              s.found ? DoneLine() : MissingLines(ForTarget(dir.Dir() / s.tried), s.reason));
   }
 }
 
@@ -203,7 +224,7 @@ TEST(EndToEnd, FileInTheCurrentDirectoryIsNotUsed) {
   std::ofstream(dir.Root() / "night.ini", std::ios::binary) << kEmptyChain;
   RunResult result = dir.Run({"night.ini"});
   ExpectCleanExit(result, 2);
-  EXPECT_EQ(AfterBanner(result.output), MissingLines());
+  EXPECT_EQ(AfterBanner(result.output), MissingLines(ForTarget(dir.Dir() / "night.ini")));
 }
 
 TEST(EndToEnd, RedirectedOutputHoldsExactlyTheLinesPrinted) {
@@ -213,16 +234,20 @@ TEST(EndToEnd, RedirectedOutputHoldsExactlyTheLinesPrinted) {
   ExpectCleanExit(result, 0);
   EXPECT_TRUE(result.output.ends_with(DoneLine()));
   // Banner (75 + notice) and closing line, nothing added or converted.
-  EXPECT_EQ(result.output.find('\n'), 74u);
+  EXPECT_EQ(result.output.find('\n'), 72u + Eol().size());
   EXPECT_EQ(AfterBanner(result.output), DoneLine());
 }
 
-TEST(EndToEnd, BrokenStandardOutputEndsWithStatus1) {
+// A report that standard output refuses goes to standard error: a failure
+// is never silent.
+TEST(EndToEnd, BrokenStandardOutputEndsWithStatus1AndTheReportOnStandardError) {
   const std::pair<const char*, StandardOutput> faults[] = {
       {"standard output closed", StandardOutput::Closed},
       {"standard output on /dev/full", StandardOutput::DiskFull},
       {"pipe whose reader has gone", StandardOutput::BrokenPipe},
   };
+  const std::regex report("(.|\n)*Exception EInOutError in module " + RegexEscape(TheTarget().exeName) +
+                          " at [0-9A-F]{16}\\.\nI/O error [0-9]+\\." + RegexEscape(Eol()) + "(.|\n)*");
   for (const auto& [name, fault] : faults) {
     SCOPED_TRACE(name);
     ProgramDir dir;
@@ -231,7 +256,24 @@ TEST(EndToEnd, BrokenStandardOutputEndsWithStatus1) {
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(std::regex_match(result.errors, report)) << result.errors;
   }
+}
+
+// ordovan | head -c 1: the reader goes after the first byte.
+TEST(EndToEnd, ReaderThatLeavesEarlyGetsTheReportOnStandardError) {
+  ProgramDir dir;
+  dir.Write("ordovan.ini", "[File1]\nName=" + Helper("sleeper") + "\nCmdS=100\nSize=wait\nTime=1\n");
+  std::string command;
+  for (const std::string& part : TheTarget().runner) command += "'" + part + "' ";
+  command += "'" + dir.Program().string() + "' 2>errors.txt; echo $? >status.txt";
+  RunResult result = RunProgram({"/bin/sh", "-c", "{ " + command + "; } | head -c 1"},
+                                StandardOutput::File, dir.Root().string(), 60);
+  EXPECT_EQ(result.output, "O");
+  EXPECT_EQ(ReadWholeFile((dir.Root() / "status.txt").string()), "1\n");
+  std::string errors = ReadWholeFile((dir.Root() / "errors.txt").string());
+  EXPECT_NE(errors.find("Exception EInOutError in module " + TheTarget().exeName), std::string::npos)
+      << errors;
 }
 
 // The time stamp of the C locale: MM/dd/yy and a 24-hour clock on POSIX;
@@ -244,7 +286,7 @@ std::string StampPattern() {
 
 std::string RunLinePattern(const std::string& name) {
   return RegexEscape(TheTarget().bullet) + StampPattern() + " Run: " + RegexEscape(name) +
-         "\r\n";
+         RegexEscape(Eol());
 }
 
 TEST(EndToEnd, WaitEntryRunsToItsEndBeforeItsDoneLine) {
@@ -260,7 +302,7 @@ TEST(EndToEnd, WaitEntryRunsToItsEndBeforeItsDoneLine) {
   std::string rest = AfterBanner(result.output);
   EXPECT_TRUE(std::regex_match(
       rest, std::regex(RunLinePattern(name) + RegexEscape(TheTarget().bullet + "<" + commandLine +
-                                                         "> done!\r\n" + DoneLine()))))
+                                                         "> done!" + Eol() + DoneLine()))))
       << rest;
   EXPECT_EQ(ReadWholeFile((dir.Root() / "args.txt").string()), "start\narg:7\narg:two words\narg:x\nend\n");
 }
@@ -277,8 +319,8 @@ TEST(EndToEnd, FailedStartIsReportedTheChainGoesOnAndTheStatusIs3) {
   const std::string& bullet = TheTarget().bullet;
   EXPECT_TRUE(std::regex_match(
       rest, std::regex(RunLinePattern(missing) +
-                       RegexEscape(bullet + "<\"" + missing + "\" > failed!\r\n") +
-                       RunLinePattern(Helper("record_args")) + ".*done!\r\n" +
+                       RegexEscape(bullet + "<\"" + missing + "\" > failed!" + Eol()) +
+                       RunLinePattern(Helper("record_args")) + ".*done!" + RegexEscape(Eol()) +
                        RegexEscape(DoneLine()))))
       << rest;
   EXPECT_EQ(ReadWholeFile((dir.Root() / "args.txt").string()), "start\nend\n");
@@ -379,10 +421,13 @@ TEST(EndToEnd, PauseCountsDownOnOneRowAndLastsItsSeconds) {
   ExpectCleanExit(result, 0);
   EXPECT_GE(result.seconds, 2.0);
   const std::string& bullet = TheTarget().bullet;
-  EXPECT_TRUE(std::regex_match(
-      AfterBanner(result.output),
-      std::regex(RunLinePattern(Helper("record_args")) +
-                 RegexEscape(bullet + "Sleep:  2\r" + bullet + "Sleep:  1\r" + DoneLine()))))
+  // Windows files get the console's rows as they are; a POSIX file gets one
+  // line when the pause begins.
+  const std::string pause = TheTarget().windows ? bullet + "Sleep:  2\r" + bullet + "Sleep:  1\r"
+                                                : bullet + "Sleep:  2\n";
+  EXPECT_TRUE(std::regex_match(AfterBanner(result.output),
+                               std::regex(RunLinePattern(Helper("record_args")) +
+                                          RegexEscape(pause + DoneLine()))))
       << result.output;
 }
 
@@ -424,7 +469,7 @@ TEST(EndToEnd, WaitedProgramsOutputLandsBetweenItsRunAndResultLines) {
     RunResult result = dir.Run({}, out);
     ExpectCleanExit(result, 0);
     const std::string entry = RunLinePattern(sleeper) + "sleeper-ended\r?\n" +
-                              RegexEscape(TheTarget().bullet + "<\"" + sleeper + "\" 0> done!\r\n");
+                              RegexEscape(TheTarget().bullet + "<\"" + sleeper + "\" 0> done!" + Eol());
     std::string rest = AfterBanner(result.output);
     EXPECT_TRUE(std::regex_match(rest, std::regex(entry + entry + RegexEscape(DoneLine())))) << rest;
   }
@@ -550,7 +595,9 @@ TEST(EndToEnd, AConfigurationThatIsNoRegularFileIsMissing) {
     RunResult result = dir.Run({}, StandardOutput::File, 20);
     ExpectCleanExit(result, 2);
     EXPECT_LT(result.seconds, 10.0);
-    EXPECT_EQ(AfterBanner(result.output), MissingLines());
+    std::string rest = AfterBanner(result.output);
+    EXPECT_TRUE(std::regex_match(rest, std::regex(MissingPattern(ForTarget(dir.Dir() / "ordovan.ini")))))
+        << rest;
   }
   // A link to a regular file is that file.
   ProgramDir dir;
@@ -693,17 +740,17 @@ TEST(EndToEnd, CheckSaysWhatARunWouldDoAndFindsMistakes) {
     std::string rest = AfterBanner(result.output);
     const std::string& bullet = TheTarget().bullet;
     EXPECT_TRUE(rest.starts_with(bullet + "Configuration file: " + ForTarget(dir.Dir() / "chain.ini") +
-                                 "\r\n"))
+                                 Eol()))
         << rest;
     if (c.finding.empty()) {
-      EXPECT_TRUE(rest.ends_with(bullet + "1 entry, 0 findings\r\n")) << rest;
+      EXPECT_TRUE(rest.ends_with(bullet + "1 entry, 0 findings" + Eol())) << rest;
       EXPECT_NE(rest.find("Slot 1: run \"" + helper + "\" x and wait for its end, then pause 30 "
-                          "seconds\r\n"),
+                          "seconds" + Eol()),
                 std::string::npos)
           << rest;
     } else {
-      EXPECT_NE(rest.find("\r\n" + bullet + c.finding), std::string::npos) << rest;
-      EXPECT_TRUE(rest.ends_with(", 1 finding\r\n")) << rest;
+      EXPECT_NE(rest.find(Eol() + bullet + c.finding), std::string::npos) << rest;
+      EXPECT_TRUE(rest.ends_with(", 1 finding" + Eol())) << rest;
     }
   }
 
@@ -725,13 +772,14 @@ TEST(EndToEnd, CheckSaysWhatARunWouldDoAndFindsMistakes) {
   ExpectCleanExit(missingFile, 2);
   EXPECT_EQ(AfterBanner(missingFile.output),
             TheTarget().bullet + "Configuration file: " + ForTarget(empty.Dir() / "none.ini") +
-                "\r\n" + MissingLines());
+                Eol() + MissingLines(ForTarget(empty.Dir() / "none.ini")));
 }
 
-// A redirected run makes exactly the writes the flush rules give: one per full
-// 128-byte block, one for the rest before each start, one for the rest at the
-// end. Counted with strace -c, without a controlling terminal (no titles).
-TEST(EndToEnd, RedirectedRunWritesInBlocksAndBeforeEachStart) {
+// A redirected run makes exactly the writes the flush rules give: on POSIX
+// one write per whole line, so that a log records each line as it happens
+// and no other writer lands inside one. Counted with strace, without a
+// controlling terminal (no titles).
+TEST(EndToEnd, RedirectedRunWritesEachLineWholeWithOneWrite) {
   if (TheTarget().windows) GTEST_SKIP() << "strace counts POSIX system calls";
   ProgramDir dir;
   std::string chain;
@@ -740,36 +788,105 @@ TEST(EndToEnd, RedirectedRunWritesInBlocksAndBeforeEachStart) {
              (slot == 4 ? "2" : "0") + "\n";
   }
   dir.Write("ordovan.ini", chain);
-  const fs::path summary = dir.Root() / "strace.txt";
+  const fs::path trace = dir.Root() / "strace.txt";
   // A sanitizer build's leak check cannot run under ptrace and would write
   // its complaint; only the program's own writes to standard output count
   // (a sanitizer also writes to pipes of its own).
   ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-  RunResult result = RunProgram({"/usr/bin/setsid", "-w", "/usr/bin/strace", "-e",
-                                 "trace=write", "-o", summary.string(), dir.Program().string()},
+  RunResult result = RunProgram({"/usr/bin/setsid", "-w", "/usr/bin/strace", "-e", "trace=write",
+                                 "-s", "4096", "-o", trace.string(), dir.Program().string()},
                                 StandardOutput::File, dir.Root().string());
   ::unsetenv("ASAN_OPTIONS");
   ExpectCleanExit(result, 0);
   ASSERT_TRUE(result.output.ends_with(DoneLine())) << result.output;
+  EXPECT_EQ(result.output.find('\r'), std::string::npos) << "no carriage return in a file";
 
-  // The output between two starts is handed over in blocks of 128 bytes and
-  // a last, shorter one; a start follows each "Run:" line.
-  int expected = 0;
-  std::size_t start = 0;
-  const std::string runLineEnd = "Run: /bin/true\r\n";
-  for (std::size_t at; (at = result.output.find(runLineEnd, start)) != std::string::npos;) {
-    std::size_t end = at + runLineEnd.size();
-    expected += static_cast<int>((end - start + 127) / 128);
-    start = end;
-  }
-  expected += static_cast<int>((result.output.size() - start + 127) / 128);
-
-  std::stringstream text(ReadWholeFile(summary.string()));
-  int calls = 0;
+  std::size_t lines = 0;
+  for (char c : result.output) lines += c == '\n';
+  std::stringstream text(ReadWholeFile(trace.string()));
+  std::size_t calls = 0;
   for (std::string line; std::getline(text, line);) {
-    if (line.starts_with("write(1,")) ++calls;
+    if (!line.starts_with("write(1, \"")) continue;
+    ++calls;
+    // strace shows a line end as \n: exactly one, at the end of the text.
+    std::size_t close = line.find("\", ");
+    std::string written = line.substr(10, close - 10);
+    EXPECT_TRUE(written.ends_with("\\n")) << line;
+    EXPECT_EQ(written.find("\\n"), written.size() - 2) << line;
   }
-  EXPECT_EQ(calls, expected) << ReadWholeFile(summary.string());
+  EXPECT_EQ(calls, lines) << ReadWholeFile(trace.string());
+}
+
+// What a reader of a pipe (a journal, a log collector) gets, and when: the
+// chunks it reads, each with the seconds since the start.
+struct TimedChunk {
+  double seconds;
+  std::string text;
+};
+
+std::vector<TimedChunk> ReadPipeAsItComes(const std::vector<std::string>& argv,
+                                          const std::string& directory) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  auto start = std::chrono::steady_clock::now();
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::vector<TimedChunk> chunks;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) {
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    chunks.push_back({seconds, std::string(buffer, static_cast<std::size_t>(got))});
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return chunks;
+}
+
+TEST(EndToEnd, APipeGetsEachLineWholeWhenItHappens) {
+  if (TheTarget().windows) GTEST_SKIP() << "POSIX: lines for logs; Windows keeps 128-byte blocks";
+  ProgramDir dir;
+  const std::string sleeper = Helper("sleeper");
+  dir.Write("ordovan.ini", "[File1]\nName=" + sleeper + "\nCmdS=0\nSize=wait\nTime=3\n[File2]\nName=" +
+                               sleeper + "\nCmdS=0\nSize=wait\n");
+  std::vector<TimedChunk> chunks = ReadPipeAsItComes({dir.Program().string()}, dir.Root().string());
+  std::string all;
+  double doneAt = -1, secondRunAt = -1;
+  int runLines = 0;
+  for (const TimedChunk& chunk : chunks) {
+    EXPECT_TRUE(chunk.text.ends_with("\n")) << "a line was cut: " << chunk.text;
+    all += chunk.text;
+    std::size_t done = chunk.text.find("0> done!");
+    if (done != std::string::npos && doneAt < 0) doneAt = chunk.seconds;
+    if (chunk.text.find(" Run: ") != std::string::npos && ++runLines == 2) secondRunAt = chunk.seconds;
+  }
+  EXPECT_EQ(all.find('\r'), std::string::npos) << all;
+  EXPECT_TRUE(all.ends_with(DoneLine())) << all;
+  // Every "Run:" line is one whole line of its own.
+  std::stringstream lines(all);
+  int wholeRunLines = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(" Run: ") == std::string::npos) continue;
+    EXPECT_TRUE(std::regex_match(line + "\n", std::regex(RunLinePattern(sleeper)))) << line;
+    ++wholeRunLines;
+  }
+  EXPECT_EQ(wholeRunLines, 2);
+  // The first entry's result line arrives when it happens, not after the
+  // pause that follows it.
+  ASSERT_GE(doneAt, 0) << all;
+  ASSERT_GE(secondRunAt, 0) << all;
+  EXPECT_GE(secondRunAt - doneAt, 2.5) << "done at " << doneAt << " s, next start at " << secondRunAt;
 }
 
 }  // namespace
