@@ -5,6 +5,7 @@
 //   ORDOVAN_BINARY   the program to test
 //   ORDOVAN_HELPERS  directory of the helper programs built for that target
 //   ORDOVAN_RUNNER   for windows: the Wine runner and its prefix, '|'-separated
+//   ORDOVAN_RENDER   the script that shows what a terminal shows for some bytes
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +41,7 @@ struct Target {
   std::string bullet;
   std::string eol;  // the line end: CR LF on Windows, LF on POSIX
   std::string exeName;
+  std::string render;
 };
 
 const Target& TheTarget() {
@@ -58,6 +61,7 @@ const Target& TheTarget() {
     t.bullet = t.windows ? "\xFE " : "\xE2\x96\xA0 ";
     t.eol = t.windows ? "\r\n" : "\n";
     t.exeName = t.windows ? "ordovan.exe" : "ordovan";
+    t.render = get("ORDOVAN_RENDER");
     // Time stamps in the scenarios are written by the C locale's settings.
     ::setenv("LC_ALL", "C", 1);
     return t;
@@ -459,6 +463,49 @@ TEST(EndToEnd, TitlesFollowTheRunOnATerminal) {
 // Lines that a file or pipe gets between two starts wait in Ordovan's buffer;
 // they are handed over before each start, so what a waited program writes to
 // the same file lands after its complete "Run:" line and before its result.
+// The rows a terminal emulator shows for what a run wrote to its terminal
+// (200 columns, as the test's terminal has), blanks at their ends dropped; the
+// last element is "cursor: ROW COLUMN".
+std::vector<std::string> Screen(const std::string& bytes) {
+  char name[] = "/tmp/ordovan-screen-XXXXXX";
+  int fd = ::mkstemp(name);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return {};
+  ::close(fd);
+  RunResult shown = RunProgram({"/usr/bin/python3", TheTarget().render, name, "200", "24"},
+                               StandardOutput::File, "/tmp");
+  fs::remove(name);
+  EXPECT_EQ(shown.status, 0) << shown.errors;
+  std::vector<std::string> rows;
+  std::stringstream text(shown.output);
+  for (std::string row; std::getline(text, row);) rows.push_back(row);
+  return rows;
+}
+
+// What a person sees at the end of a run in a terminal (or Wine's console):
+// each line as printed, nothing left of the countdown, "Done." alone on its row.
+TEST(EndToEnd, TerminalShowsDoneAloneOnItsRowAfterACountdown) {
+  ProgramDir dir;
+  const std::string record = Helper("record_args");
+  dir.Write("ordovan.ini", "[File1]\nName=" + record + "\nCmdS=" + ForTarget(dir.Root() / "a.txt") +
+                               "\nSize=wait\nTime=2\n");
+  // Wine's console writes to the terminal in the character set of the
+  // locale: a UTF-8 terminal, as users have.
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  RunResult result = dir.Run({}, StandardOutput::Terminal);
+  ::setenv("LC_ALL", "C", 1);
+  ExpectCleanExit(result, 0);
+  std::vector<std::string> rows = Screen(result.output);
+  const std::string square = "\xE2\x96\xA0 ";  // a terminal shows the bullet as U+25A0
+  auto done = std::find(rows.begin(), rows.end(), square + "Done.");
+  ASSERT_NE(done, rows.end()) << ::testing::PrintToString(rows);
+  for (const std::string& row : rows) {
+    EXPECT_EQ(row.find("Sleep:"), std::string::npos) << "a countdown row stayed: " << row;
+  }
+  EXPECT_TRUE(std::regex_match(*(done - 1), std::regex(RegexEscape(square + "<\"" + record + "\" ") +
+                                                       ".*> done!")))
+      << ::testing::PrintToString(rows);
+}
+
 TEST(EndToEnd, WaitedProgramsOutputLandsBetweenItsRunAndResultLines) {
   for (StandardOutput out : {StandardOutput::File, StandardOutput::Pipe}) {
     SCOPED_TRACE(out == StandardOutput::File ? "file" : "pipe");
@@ -670,6 +717,43 @@ TEST(EndToEnd, DocumentInAShellModeReachesItsOpener) {
   }
   // xdg-open takes the document alone; the Windows command line gets %1.
   EXPECT_EQ(ReadWholeFile(record.string()), "start\narg:0\narg:" + document + "\nend\n");
+}
+
+// A document that cannot be opened is a failed start: its own "failed!" line
+// and exit status 3, the chain going on as for a "wait" entry.
+TEST(EndToEnd, ShellStartOfAMissingDocumentFailsWithStatus3) {
+  ProgramDir dir;
+  const std::string missing = ForTarget(dir.Dir() / "gone.ordovandoc");
+  const std::string record = ForTarget(dir.Root() / "args.txt");
+  dir.Write("ordovan.ini", "[File1]\nName=" + missing + "\nSize=normal\n[File2]\nName=" +
+                               Helper("record_args") + "\nCmdS=" + record + "\nSize=wait\n");
+  RunResult result = dir.Run({});
+  ExpectCleanExit(result, 3);
+  const std::string& bullet = TheTarget().bullet;
+  std::string rest = AfterBanner(result.output);
+  EXPECT_TRUE(std::regex_match(rest, std::regex(RunLinePattern(missing) +
+                                                RegexEscape(bullet + "<" + missing + "> failed!" + Eol()) +
+                                                RunLinePattern(Helper("record_args")) + ".*done!" +
+                                                RegexEscape(Eol() + DoneLine()))))
+      << rest;
+}
+
+// A full path (what tab completion or Explorer gives) names the file itself.
+TEST(EndToEnd, AnAbsoluteConfigurationPathIsUsedAsItStands) {
+  ProgramDir dir;
+  const fs::path elsewhere = dir.Root() / "chains" / "night shift.ini";
+  fs::create_directories(elsewhere.parent_path());
+  const fs::path record = dir.Root() / "args.txt";
+  std::ofstream(elsewhere, std::ios::binary)
+      << "[File1]\nName=" + Helper("record_args") + "\nCmdS=" + ForTarget(record) + "\nSize=wait\n";
+  RunResult result = dir.Run({ForTarget(elsewhere)});
+  ExpectCleanExit(result, 0);
+  EXPECT_EQ(ReadWholeFile(record.string()), "start\nend\n");
+  RunResult check = dir.Run({"--check", ForTarget(elsewhere)});
+  ExpectCleanExit(check, 0);
+  EXPECT_TRUE(AfterBanner(check.output).starts_with(TheTarget().bullet + "Configuration file: " +
+                                                    ForTarget(elsewhere) + Eol()))
+      << check.output;
 }
 
 TEST(EndToEnd, HelpAndVersionPrintAndStartNothing) {
