@@ -5,7 +5,8 @@
 #     C program that only spawns and waits for /bin/true eleven times) and
 #     against the same chain written as a bash script;
 #   - the empty chain against /bin/true;
-#   - peak resident memory of the 11-entry chain and of /bin/true.
+#   - peak resident memory of the 11-entry chain and of /bin/true;
+#   - the writes of the 11-entry chain to a file: one a line (it fails when not).
 # It measures build/native/ordovan, the release binary exactly as the Linux
 # package ships it, writes hyperfine's table, the ratios and the machine to
 # bench/results.md, and prints the ratios. Ratios, not absolute times, are the
@@ -56,6 +57,11 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
 chainMemory=$(peak $chain11)
 trueMemory=$(peak /bin/true)
+# Redirected to a file, every line is handed over with one write of its own.
+strace -f -e trace=write -o "$work/writes.txt" $chain11 >"$work/out.txt"
+writes=$(grep -c '^[0-9]* *write(1,' "$work/writes.txt" || true)
+lines=$(wc -l <"$work/out.txt")
+[ "$writes" -eq "$lines" ] || { echo "$writes writes for $lines lines" >&2; exit 1; }
 
 summary=$(cat <<EOF
 | Comparison (medians of one run) | Ratio | Target |
@@ -65,6 +71,7 @@ summary=$(cat <<EOF
 | empty chain / /bin/true | $(ratio "$emptyChain" "$true")x | at most 1.2x |
 | peak memory, 11-entry chain | $chainMemory KiB ($(ratio "$chainMemory" 1024) MiB) | at most 2 MiB |
 | peak memory, /bin/true | $trueMemory KiB | (for reference) |
+| writes to a file, 11-entry chain | $writes for $lines lines | one a line |
 EOF
 )
 

@@ -1,7 +1,8 @@
 # Sourced by the build scripts: makes sure the tools they need are installed.
 #   ensure_tools native     g++, CMake, make, scdoc (the man page)
 #   ensure_tools tests      GoogleTest, and what the tests check with: groff,
-#                           desktop-file-utils, systemd-analyze, strace
+#                           desktop-file-utils, systemd-analyze, strace, and
+#                           the pyte terminal emulator (what a screen shows)
 #   ensure_tools windows    mingw-w64 (posix threads), Wine
 #   ensure_tools bench      hyperfine, GNU time, strace
 #   ensure_tools fuzz       clang with libFuzzer and the sanitizer runtimes
@@ -34,6 +35,7 @@ ensure_tools() {
         need desktop-file-utils command -v desktop-file-validate
         need systemd command -v systemd-analyze
         need strace command -v strace
+        need python3-pyte /usr/bin/python3 -c "import pyte"
         ;;
       windows)
         need g++-mingw-w64-x86-64-posix command -v x86_64-w64-mingw32-g++-posix

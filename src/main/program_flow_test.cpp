@@ -142,6 +142,28 @@ TEST_F(ProgramFlowTest, ReportThatReachesStandardOutputStaysOffStandardError) {
       << fake::state.Output();
 }
 
+// A console window that closes with the program stays 15 seconds after a
+// failure, counting down, so that its last words can be read.
+TEST_F(ProgramFlowTest, WindowOfItsOwnStaysAfterAFailureOnly) {
+  fake::state.outputKind = platform::OutputKind::Console;
+  fake::state.consoleClosesWithProgram = true;
+  EXPECT_EQ(Run(), kExitConfigMissing);
+  EXPECT_EQ(fake::state.sleptMilliseconds, 15000);
+  EXPECT_EQ(fake::state.writes.back(), std::string(kBullet) + "This window closes in  1 s\r");
+  EXPECT_NE(std::find(fake::state.writes.begin(), fake::state.writes.end(),
+                      std::string(kBullet) + "This window closes in 15 s\r"),
+            fake::state.writes.end());
+}
+
+TEST_F(ProgramFlowTest, WindowOfItsOwnClosesAtOnceAfterASuccess) {
+  fake::state.outputKind = platform::OutputKind::Console;
+  fake::state.consoleClosesWithProgram = true;
+  fake::state.files["C:\\Chain\\ordovan.ini"] = "";
+  EXPECT_EQ(Run(), kExitOk);
+  EXPECT_EQ(fake::state.sleptMilliseconds, 0);
+  EXPECT_TRUE(fake::state.Output().ends_with("Done." + Eol()));
+}
+
 TEST(ErrorReport, AddsAClosingPeriodOnlyWhenMissing) {
   const std::string zeros(2 * sizeof(void*) - 8, '0');  // the address has a pointer's width
   struct Kind : Exception {

@@ -756,6 +756,106 @@ TEST(EndToEnd, AnAbsoluteConfigurationPathIsUsedAsItStands) {
       << check.output;
 }
 
+// Windows: a console shows the characters the ANSI text stands for, whatever
+// the console's code page, and the bullet as the square; a file gets the
+// ANSI bytes and the byte 0xFE exactly as before. Read back from the console
+// buffer with the console's own functions (console_probe).
+TEST(EndToEnd, WindowsConsoleShowsTheRightCharactersAndFilesKeepTheirBytes) {
+  if (!TheTarget().windows) GTEST_SKIP() << "Windows consoles and code pages";
+  struct Case {
+    const char* locale;     // Wine's locale: it sets the ANSI code page
+    const char* codePage;   // the console's output code page (0: as it is)
+    std::string nameBytes;  // the entry's name in the ANSI code page
+    std::string shown;      // what the console shows for it (UTF-8)
+    std::string stampShows; // a piece of the time stamp as shown, or empty
+  };
+  const Case cases[] = {
+      {"C.UTF-8", "437", "J\xF6rg \xC4.txt", "J\xC3\xB6rg \xC3\x84.txt", ""},
+      {"C.UTF-8", "65001", "J\xF6rg \xC4.txt", "J\xC3\xB6rg \xC3\x84.txt", ""},
+      // Shift-JIS: 日本語.txt
+      {"ja_JP.UTF-8", "932", "\x93\xFA\x96\x7B\x8C\xEA.txt", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", ""},
+      // The Arabic date holds right-to-left marks, the byte 0xFE of code page 1256.
+      {"ar_SA.UTF-8", "0", "x", "x", "\xE2\x80\x8F/"},
+  };
+  const std::string probe = ForTarget(fs::path(TheTarget().helpers).parent_path() / "console_probe.exe");
+  const std::string square = "\xE2\x96\xA0 ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " code page " + c.codePage);
+    ProgramDir dir;
+    dir.Write("ordovan.ini", "[File1]\r\nName=" + c.nameBytes + "\r\nSize=normal\r\n");
+    const fs::path report = dir.Root() / "console.txt";
+    ::setenv("LC_ALL", c.locale, 1);
+    std::vector<std::string> argv = TheTarget().runner;
+    argv.insert(argv.end(), {probe, ForTarget(report), c.codePage, ForTarget(dir.Program())});
+    RunResult shown = RunProgram(argv, StandardOutput::Terminal, dir.Root().string());
+    RunResult file = dir.Run({});
+    ::setenv("LC_ALL", "C", 1);
+    EXPECT_EQ(shown.status, 3) << "the made-up document cannot be opened";
+    std::string screen = ReadWholeFile(report.string());
+    EXPECT_NE(screen.find(" Run: " + c.shown + "\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(square + "<" + c.shown + "> failed!\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\n" + square + "Done.\n"), std::string::npos) << screen;
+    if (!c.stampShows.empty()) {
+      EXPECT_NE(screen.find(c.stampShows), std::string::npos) << screen;
+    }
+    // The file: ANSI bytes, the bullet byte, CR LF, as always.
+    EXPECT_EQ(file.status, 3);
+    EXPECT_NE(file.output.find(" Run: " + c.nameBytes + "\r\n"), std::string::npos) << file.output;
+    EXPECT_NE(file.output.find("\xFE <" + c.nameBytes + "> failed!\r\n"), std::string::npos);
+    EXPECT_TRUE(file.output.ends_with("\xFE Done.\r\n")) << file.output;
+    if (!c.stampShows.empty()) {
+      EXPECT_NE(file.output.find("\xFE/"), std::string::npos) << "the mark's byte";
+    }
+  }
+}
+
+// Windows: an interrupt (Ctrl-C, a closed window, log-off) during a run with
+// redirected output keeps every line written before it, also those still in
+// the 128-byte buffer.
+TEST(EndToEnd, WindowsInterruptKeepsTheRedirectedLinesWrittenBeforeIt) {
+  if (!TheTarget().windows) GTEST_SKIP() << "Windows console control events";
+  ProgramDir dir;
+  const std::string missing = ForTarget(dir.Dir() / "gone.ordovandoc");
+  dir.Write("ordovan.ini", "[File1]\r\nName=" + missing + "\r\nSize=normal\r\nTime=30\r\n");
+  const fs::path output = dir.Root() / "out.txt";
+  const std::string probe = ForTarget(fs::path(TheTarget().helpers).parent_path() / "interrupt_probe.exe");
+  std::vector<std::string> argv = TheTarget().runner;
+  argv.insert(argv.end(), {probe, ForTarget(output), "2500", ForTarget(dir.Program())});
+  RunResult result = RunProgram(argv, StandardOutput::Terminal, dir.Root().string(), 60);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_LT(result.seconds, 20.0) << "the interrupt did not end the run";
+  std::string written = ReadWholeFile(output.string());
+  std::string rest = AfterBanner(written);
+  EXPECT_TRUE(std::regex_match(
+      rest, std::regex(RunLinePattern(missing) + RegexEscape("\xFE <" + missing + "> failed!\r\n") +
+                       "(\xFE Sleep: [0-9]{2}\r)+")))
+      << written;
+  EXPECT_GT(written.size() % 128, 0u) << "only whole blocks were written";
+}
+
+// Windows: a console window of its own (started from a shortcut) stays 15
+// seconds after a failure, counting down; with another program on the
+// console (a command prompt) it closes at once. Under Wine a terminal has no
+// Windows program on it, so a run on a terminal counts as a window of its own.
+TEST(EndToEnd, WindowsConsoleOfItsOwnStaysAfterAFailure) {
+  if (!TheTarget().windows) GTEST_SKIP() << "Windows console windows";
+  ProgramDir dir;
+  RunResult alone = dir.Run({}, StandardOutput::Terminal, 60);
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_GE(alone.seconds, 15.0);
+  std::vector<std::string> rows = Screen(alone.output);
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_NE(rows[rows.size() - 2].find("This window closes in  1 s"), std::string::npos)
+      << ::testing::PrintToString(rows);
+
+  const std::string probe = ForTarget(fs::path(TheTarget().helpers).parent_path() / "console_probe.exe");
+  std::vector<std::string> argv = TheTarget().runner;
+  argv.insert(argv.end(), {probe, ForTarget(dir.Root() / "console.txt"), "0", ForTarget(dir.Program())});
+  RunResult shared = RunProgram(argv, StandardOutput::Terminal, dir.Root().string(), 60);
+  EXPECT_EQ(shared.status, 2);
+  EXPECT_LT(shared.seconds, 10.0);
+}
+
 TEST(EndToEnd, HelpAndVersionPrintAndStartNothing) {
   std::vector<std::string> help = {"--help", "-h"};
   if (TheTarget().windows) help.push_back("/?");
