@@ -62,8 +62,11 @@ const Target& TheTarget() {
     t.eol = t.windows ? "\r\n" : "\n";
     t.exeName = t.windows ? "ordovan.exe" : "ordovan";
     t.render = get("ORDOVAN_RENDER");
-    // Time stamps in the scenarios are written by the C locale's settings.
+    // Time stamps in the scenarios are written by the C locale's settings,
+    // and the terminal of a scenario is one that understands titles,
+    // wherever the tests themselves run.
     ::setenv("LC_ALL", "C", 1);
+    ::setenv("TERM", "xterm", 1);
     return t;
   }();
   return target;
@@ -504,6 +507,26 @@ TEST(EndToEnd, TerminalShowsDoneAloneOnItsRowAfterACountdown) {
   EXPECT_TRUE(std::regex_match(*(done - 1), std::regex(RegexEscape(square + "<\"" + record + "\" ") +
                                                        ".*> done!")))
       << ::testing::PrintToString(rows);
+}
+
+// A terminal that says it understands no control sequences gets no title.
+TEST(EndToEnd, NoTitleForATerminalWithoutControlSequences) {
+  if (TheTarget().windows) GTEST_SKIP() << "POSIX: TERM";
+  for (const char* term : std::initializer_list<const char*>{"dumb", "", nullptr}) {
+    SCOPED_TRACE(term ? std::string("TERM=") + term : std::string("TERM unset"));
+    ProgramDir dir;
+    dir.Write("ordovan.ini", "[File1]\nName=" + Helper("sleeper") + "\nCmdS=0\nSize=wait\nTime=1\n");
+    if (term) {
+      ::setenv("TERM", term, 1);
+    } else {
+      ::unsetenv("TERM");
+    }
+    RunResult result = dir.Run({}, StandardOutput::Terminal);
+    ::setenv("TERM", "xterm", 1);
+    ExpectCleanExit(result, 0);
+    EXPECT_EQ(result.output.find("\x1B]"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Done."), std::string::npos) << result.output;
+  }
 }
 
 TEST(EndToEnd, WaitedProgramsOutputLandsBetweenItsRunAndResultLines) {
