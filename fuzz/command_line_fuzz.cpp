@@ -1,4 +1,5 @@
-// The Windows command-line splitter and the directory split with lead bytes.
+// The Windows command-line splitter and the split of a path into directory
+// and file name.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,28 +35,15 @@ void CheckCommandLine(const std::string& line) {
   Require(ArgumentOfCommandLine(line, 1) == argument, "the first argument is argument 1");
 }
 
-void CheckSplit(const std::string& input) {
-  if (input.empty()) return;
-  // The first byte chooses lead bytes: every byte with the same low bits.
-  bool leadBytes[256] = {};
-  auto pattern = static_cast<unsigned char>(input[0]);
-  for (int byte = 0x81; byte < 256; ++byte) leadBytes[byte] = (byte & 7) == (pattern & 7);
-  std::string path = input.substr(1);
-  ProgramLocation split = SplitAfterLastSeparator(path, "\\:", leadBytes);
+void CheckSplit(const std::string& path) {
+  ProgramLocation split = SplitAfterLastSeparator(path, "\\:");
   Require(split.directory + split.fileName == path, "directory and file name make the path", path);
-  // Reference: the last separator byte that is not the second byte of a
-  // double-byte character.
+  // Reference: the last separator byte.
   std::size_t end = 0;
   for (std::size_t i = 0; i < path.size(); ++i) {
-    if (leadBytes[static_cast<unsigned char>(path[i])] && i + 1 < path.size()) {
-      ++i;
-    } else if (path[i] == '\\' || path[i] == ':') {
-      end = i + 1;
-    }
+    if (path[i] == '\\' || path[i] == ':') end = i + 1;
   }
   Require(split.directory.size() == end, "the split is after the last separator", path);
-  ProgramLocation plain = SplitAfterLastSeparator(path, "\\:");
-  Require(plain.directory + plain.fileName == path, "the split without lead bytes keeps the path");
 }
 
 }  // namespace

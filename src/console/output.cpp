@@ -93,9 +93,16 @@ void WritePiece(const Piece& piece) {
   switch (piece.kind) {
     case Piece::Kind::Bullet:
       if (channel.operation.empty()) channel.bulletBytes = piece.text.size();
-      [[fallthrough]];
-    case Piece::Kind::Text:
       AppendBytes(piece.text.data(), piece.text.size());
+      break;
+    case Piece::Kind::Text:
+      if (channel.kind == platform::OutputKind::Console) {
+        AppendBytes(piece.text.data(), piece.text.size());
+      } else {
+        // A file or a pipe gets the system's bytes for the text.
+        std::string bytes = platform::OutputBytes(piece.text);
+        AppendBytes(bytes.data(), bytes.size());
+      }
       break;
     case Piece::Kind::Number: {
       std::string digits = FormatNumber(piece.number, piece.width);

@@ -20,10 +20,13 @@
 #include <string>
 #include <string_view>
 
+// Texts are UTF-8. A console shows them as they are; a Windows file or pipe
+// gets them in the ANSI code page.
+//
 // The bullet that opens every progress line, and the line end. Windows writes
-// the single byte 0xFE (a small square in the OEM code page) and CR LF; a
-// POSIX terminal would show a lone 0xFE as an invalid character, so there it
-// is U+25A0 in UTF-8, and lines end with LF alone.
+// the single byte 0xFE (a small square in the OEM code page; a console shows
+// U+25A0) and CR LF; a POSIX terminal would show a lone 0xFE as an invalid
+// character, so there it is U+25A0 in UTF-8, and lines end with LF alone.
 #ifdef _WIN32
 inline constexpr std::string_view kBullet = "\xFE ";
 inline constexpr std::string_view kLineEnd = "\r\n";

@@ -196,6 +196,8 @@ OutputKind OpenStandardOutput() {
   return ::isatty(STDOUT_FILENO) ? OutputKind::Console : OutputKind::Lines;
 }
 
+std::string OutputBytes(std::string_view text) { return std::string(text); }
+
 std::int32_t WriteStandardOutput(const char* bytes, std::size_t count) {
   return WriteAll(STDOUT_FILENO, bytes, count) ? 0 : WindowsErrorFromErrno(errno);
 }

@@ -1,9 +1,13 @@
-// Windows implementation of the platform layer.
+// Windows implementation of the platform layer. The rest of the program
+// keeps its texts in UTF-8; this layer talks UTF-16 to the system (the ...W
+// functions) and converts at each call. Files and pipes get the ANSI code
+// page's bytes, as they always have.
 
 #include <windows.h>
 #include <objbase.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,47 +20,52 @@ namespace {
 
 HANDLE standardOutput = INVALID_HANDLE_VALUE;
 
-// Marks the lead bytes of double-byte characters of the ANSI code page, or
-// returns false when the system has no double-byte support.
-bool ReadLeadBytes(bool (&leadBytes)[256]) {
-  if (GetSystemMetrics(SM_DBCSENABLED) == 0) return false;
-  CPINFO info{};
-  if (!GetCPInfo(CP_ACP, &info)) return false;
-  for (int i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2) {
-    for (int byte = info.LeadByte[i]; byte <= info.LeadByte[i + 1]; ++byte) leadBytes[byte] = true;
-  }
-  return true;
+// ---- Text at the system's door ------------------------------------------------
+
+std::wstring Wide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+  return wide;
+}
+
+// UTF-16 to UTF-8 (codePage CP_UTF8) or to the ANSI code page (CP_ACP, where
+// a character the code page cannot hold becomes the system's '?').
+std::string Narrow(std::wstring_view wide, UINT codePage = CP_UTF8) {
+  if (wide.empty()) return {};
+  int length = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                   0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
+                      nullptr, nullptr);
+  return text;
 }
 
 // The texts of a double-NUL-terminated list that one of the profile functions
-// writes; fill(buffer, size) makes the call. Pointers into the returned buffer.
-struct TextListResult {
-  std::vector<char> buffer;
-  std::vector<const char*> texts;
-  auto begin() const { return texts.begin(); }
-  auto end() const { return texts.end(); }
-};
-
+// writes; fill(buffer, size) makes the call.
 template <class Fill>
-TextListResult TextList(Fill fill) {
+std::vector<std::wstring> TextList(Fill fill) {
   for (DWORD size = 4096;; size *= 2) {
-    TextListResult result;
-    result.buffer.assign(size, '\0');
-    DWORD length = fill(result.buffer.data(), size);
+    std::vector<wchar_t> buffer(size, L'\0');
+    DWORD length = fill(buffer.data(), size);
     if (length + 2 >= size) continue;  // cut short: try again with more room
-    for (const char* text = result.buffer.data(); *text != '\0'; text += std::strlen(text) + 1) {
-      result.texts.push_back(text);
+    std::vector<std::wstring> texts;
+    for (const wchar_t* text = buffer.data(); *text != L'\0'; text += std::wcslen(text) + 1) {
+      texts.emplace_back(text);
     }
-    return result;
+    return texts;
   }
 }
 
+// ---- Locale ---------------------------------------------------------------------
+
 // One locale item as text; false when the call fails.
 bool LocaleText(LCID locale, LCTYPE item, std::string& text, int room = 256) {
-  std::vector<char> buffer(static_cast<std::size_t>(room));
-  int length = GetLocaleInfoA(locale, item, buffer.data(), room);
+  std::vector<wchar_t> buffer(static_cast<std::size_t>(room));
+  int length = GetLocaleInfoW(locale, item, buffer.data(), room);
   if (length <= 0) return false;
-  text.assign(buffer.data(), static_cast<std::size_t>(length - 1));
+  text = Narrow(std::wstring_view(buffer.data(), static_cast<std::size_t>(length - 1)));
   return true;
 }
 
@@ -78,19 +87,12 @@ void LocaleName(LCID locale, LCTYPE item, std::string& name) {
   if (LocaleText(locale, item, text) && !text.empty()) name = text;
 }
 
+// ---- Consoles -------------------------------------------------------------------
+
 // Whether a handle is a console (rather than a file, a pipe or a device).
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
   return GetConsoleMode(handle, &mode) != 0;
-}
-
-// Text of the ANSI code page as UTF-16.
-std::wstring Widen(std::string_view text) {
-  if (text.empty()) return {};
-  int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
 }
 
 std::int32_t WriteCharacters(HANDLE console, const std::wstring& characters) {
@@ -113,39 +115,43 @@ BOOL WINAPI ConsoleEvent(DWORD) {
   return FALSE;
 }
 
+// ---- The configuration file ---------------------------------------------------------
+
 // The configuration file read through the system's profile functions, one
-// value per call, as the file stands at that moment.
+// value per call, as the file stands at that moment: for the files real
+// Windows reads right, ANSI and UTF-16 with its little-endian mark.
 class WindowsProfileReader : public ProfileReader {
  public:
-  explicit WindowsProfileReader(std::string path) : path_(std::move(path)) {}
+  explicit WindowsProfileReader(std::wstring path) : path_(std::move(path)) {}
 
   std::string Value(const std::string& section, const std::string& key) const override {
-    char buffer[kMaxProfileValue + 1];
-    DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer,
-                                            sizeof buffer, path_.c_str());
-    return std::string(buffer, length);
+    wchar_t buffer[kMaxProfileValue + 1];
+    DWORD length = GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), L"", buffer,
+                                            kMaxProfileValue + 1, path_.c_str());
+    return Narrow(std::wstring_view(buffer, length));
   }
 
   std::vector<std::string> SectionNames() const override {
     std::vector<std::string> names;
-    for (const char* name : TextList([&](char* buffer, DWORD size) {
-           return GetPrivateProfileSectionNamesA(buffer, size, path_.c_str());
+    for (const std::wstring& name : TextList([&](wchar_t* buffer, DWORD size) {
+           return GetPrivateProfileSectionNamesW(buffer, size, path_.c_str());
          })) {
-      names.emplace_back(name);
+      names.push_back(Narrow(name));
     }
     return names;
   }
 
   std::vector<ProfileLine> SectionLines(const std::string& section) const override {
     std::vector<ProfileLine> lines;
-    for (const char* text : TextList([&](char* buffer, DWORD size) {
-           return GetPrivateProfileSectionA(section.c_str(), buffer, size, path_.c_str());
+    std::wstring wideSection = Wide(section);
+    for (const std::wstring& text : TextList([&](wchar_t* buffer, DWORD size) {
+           return GetPrivateProfileSectionW(wideSection.c_str(), buffer, size, path_.c_str());
          })) {
-      std::string_view line(text);
+      std::string line = Narrow(text);
       std::size_t equals = line.find('=');
       ProfileLine entry;
       entry.key = line.substr(0, equals);
-      if (equals != std::string_view::npos) {
+      if (equals != std::string::npos) {
         entry.hasEquals = true;
         entry.value = line.substr(equals + 1);
       }
@@ -155,16 +161,16 @@ class WindowsProfileReader : public ProfileReader {
   }
 
  private:
-  std::string path_;
+  std::wstring path_;
 };
 
 // The system's own words for an error code, without the line end it adds.
 std::string SystemMessage(DWORD error) {
-  char* text = nullptr;
-  DWORD length = FormatMessageA(
+  wchar_t* text = nullptr;
+  DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length > 0 && text != nullptr ? std::string(text, length) : std::string();
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = length > 0 && text != nullptr ? Narrow(std::wstring_view(text, length)) : "";
   if (text != nullptr) LocalFree(text);
   while (!message.empty() && (message.back() == '\r' || message.back() == '\n' ||
                               message.back() == ' ' || message.back() == '.')) {
@@ -181,9 +187,31 @@ OpenedConfig MissingConfig(ConfigMissing why, DWORD error) {
   return result;
 }
 
+// The bytes of an open file, read to its end; false when a read fails.
+bool ReadWholeFile(HANDLE file, std::string& bytes) {
+  char buffer[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return false;
+    if (got == 0) return true;
+    bytes.append(buffer, got);
+  }
+}
+
+// The path of a directory that one of the system's directory functions
+// fills in; empty when it fails.
+template <class Get>
+std::string SystemDirectory(Get get) {
+  wchar_t buffer[MAX_PATH + 1];
+  UINT length = get(buffer, MAX_PATH + 1);
+  return length > 0 && length <= MAX_PATH ? Narrow(std::wstring_view(buffer, length)) : "";
+}
+
 }  // namespace
 
 void StartUp(int, char**) {}
+
+// ---- Standard output --------------------------------------------------------------------
 
 OutputKind OpenStandardOutput() {
   HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -196,6 +224,14 @@ OutputKind OpenStandardOutput() {
   standardOutput = handle;
   if (type != FILE_TYPE_CHAR) return OutputKind::Blocks;
   return IsConsole(handle) ? OutputKind::Console : OutputKind::CharDevice;
+}
+
+std::string OutputBytes(std::string_view text) {
+  // Plain ASCII, the most of every line, is the same in every ANSI code page.
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return std::string(text);
+  return Narrow(Wide(text), CP_ACP);
 }
 
 std::int32_t WriteStandardOutput(const char* bytes, std::size_t count) {
@@ -220,7 +256,7 @@ std::int32_t WriteConsoleText(const ConsoleText& text) {
   // Characters, not bytes: the console's own code page (often OEM, or 932,
   // or 65001) plays no part, and the bullet is the square it stands for.
   std::wstring characters = text.bulletBytes > 0 ? std::wstring(L"\x25A0 ") : std::wstring();
-  characters += Widen(text.bytes.substr(text.bulletBytes));
+  characters += Wide(text.bytes.substr(text.bulletBytes));
   return WriteCharacters(standardOutput, characters);
 }
 
@@ -228,14 +264,15 @@ void WriteStandardError(std::string_view bytes) {
   HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
   if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return;
   if (IsConsole(handle)) {
-    WriteCharacters(handle, Widen(bytes));
+    WriteCharacters(handle, Wide(bytes));
   } else {
+    std::string ansi = OutputBytes(bytes);
     DWORD written = 0;
-    WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    WriteFile(handle, ansi.data(), static_cast<DWORD>(ansi.size()), &written, nullptr);
   }
 }
 
-void SetWindowTitle(const std::string& title) { SetConsoleTitleW(Widen(title).c_str()); }
+void SetWindowTitle(const std::string& title) { SetConsoleTitleW(Wide(title).c_str()); }
 
 void OnConsoleInterrupt(void (*writeOut)()) {
   interruptWriteOut = writeOut;
@@ -249,28 +286,31 @@ bool ConsoleClosesWithProgram() {
   return GetConsoleProcessList(processes, 2) == 1;
 }
 
-std::string FirstArgument() { return FirstArgumentOfCommandLine(GetCommandLineA()); }
+// ---- The program's own place and arguments -----------------------------------------------
 
-std::string SecondArgument() { return ArgumentOfCommandLine(GetCommandLineA(), 2); }
+std::string FirstArgument() { return FirstArgumentOfCommandLine(Narrow(GetCommandLineW())); }
+
+std::string SecondArgument() { return ArgumentOfCommandLine(Narrow(GetCommandLineW()), 2); }
 
 ProgramLocation LocateProgram() {
-  std::vector<char> buffer(261);
+  std::vector<wchar_t> buffer(261);
   for (;;) {
-    DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length < buffer.size()) {
       buffer.resize(length);
       break;
     }
     buffer.resize(buffer.size() * 2);  // cut short: try again with more room
   }
-  bool leadBytes[256] = {};
-  bool dbcs = ReadLeadBytes(leadBytes);
-  return SplitAfterLastSeparator(std::string_view(buffer.data(), buffer.size()), "\\:",
-                                 dbcs ? leadBytes : nullptr);
+  // In UTF-8 no byte of a longer character is a '\' or ':'.
+  return SplitAfterLastSeparator(Narrow(std::wstring_view(buffer.data(), buffer.size())), "\\:");
 }
 
+// ---- The configuration file -----------------------------------------------------------
+
 OpenedConfig OpenConfigFile(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  std::wstring widePath = Wide(path);
+  DWORD attributes = GetFileAttributesW(widePath.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     DWORD error = GetLastError();
     bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
@@ -278,42 +318,62 @@ OpenedConfig OpenConfigFile(const std::string& path) {
     return MissingConfig(absent ? ConfigMissing::NoSuchFile : ConfigMissing::CannotRead, error);
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return MissingConfig(ConfigMissing::NotRegularFile, 0);
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+  HANDLE file = CreateFileW(widePath.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return MissingConfig(ConfigMissing::CannotRead, GetLastError());
   // A device (NUL, CON, a serial port) or a pipe opens as well, but is no file.
-  bool regular = GetFileType(file) == FILE_TYPE_DISK;
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return MissingConfig(ConfigMissing::NotRegularFile, 0);
+  }
+  std::string bytes;
+  bool read = ReadWholeFile(file, bytes);
+  DWORD error = GetLastError();
   CloseHandle(file);
-  if (!regular) return MissingConfig(ConfigMissing::NotRegularFile, 0);
+  if (!read) return MissingConfig(ConfigMissing::CannotRead, error);
   OpenedConfig result;
-  result.reader = std::make_unique<WindowsProfileReader>(path);
+  // The system's profile functions where real Windows reads the file right;
+  // Ordovan's own reader for what it gets wrong: UTF-8, with or without its
+  // mark (a mark on the line of the first section hides that section), and
+  // UTF-16 in big-endian order.
+  switch (DetectProfileEncoding(bytes)) {
+    case ProfileEncoding::Ansi:
+    case ProfileEncoding::Utf16Le:
+      result.reader = std::make_unique<WindowsProfileReader>(widePath);
+      break;
+    case ProfileEncoding::Utf8:
+    case ProfileEncoding::Utf8WithMark:
+    case ProfileEncoding::Utf16Be:
+      result.reader = std::make_unique<PreparedProfileReader>(std::move(bytes));
+      break;
+  }
   return result;
 }
 
+// ---- Finding programs and documents ------------------------------------------------------
+
 bool ProgramFound(const std::string& name) {
   std::vector<std::string> directories = {LocateProgram().directory};
-  char buffer[MAX_PATH + 1];
-  if (DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer); length && length < sizeof buffer) {
-    directories.emplace_back(buffer, length);
-  }
-  if (UINT length = GetSystemDirectoryA(buffer, sizeof buffer); length && length < sizeof buffer) {
-    directories.emplace_back(buffer, length);
-  }
-  if (UINT length = GetWindowsDirectoryA(buffer, sizeof buffer); length && length < sizeof buffer) {
-    std::string windows(buffer, length);
+  directories.push_back(SystemDirectory([](wchar_t* buffer, UINT size) {
+    DWORD length = GetCurrentDirectoryW(size, buffer);
+    return length < size ? static_cast<UINT>(length) : 0u;
+  }));
+  directories.push_back(SystemDirectory(GetSystemDirectoryW));
+  std::string windows = SystemDirectory(GetWindowsDirectoryW);
+  if (!windows.empty()) {
     directories.push_back(windows + "\\System");  // the 16-bit system directory
     directories.push_back(windows);
   }
-  if (DWORD length = GetEnvironmentVariableA("PATH", nullptr, 0); length > 0) {
-    std::vector<char> path(length);
-    length = GetEnvironmentVariableA("PATH", path.data(), length);
-    for (std::string& directory : SplitWindowsPath(std::string_view(path.data(), length))) {
+  if (DWORD length = GetEnvironmentVariableW(L"PATH", nullptr, 0); length > 0) {
+    std::vector<wchar_t> path(length);
+    length = GetEnvironmentVariableW(L"PATH", path.data(), length);
+    for (std::string& directory : SplitWindowsPath(Narrow(std::wstring_view(path.data(), length)))) {
       directories.push_back(std::move(directory));
     }
   }
   for (const std::string& candidate : WindowsProgramCandidates(name, directories)) {
-    DWORD attributes = GetFileAttributesA(candidate.c_str());
+    DWORD attributes = GetFileAttributesW(Wide(candidate).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
       return true;
     }
@@ -322,8 +382,10 @@ bool ProgramFound(const std::string& name) {
 }
 
 bool PathExists(const std::string& name) {
-  return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(Wide(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+// ---- Clock and locale ----------------------------------------------------------------------
 
 LocalTime ReadLocalClock() {
   SYSTEMTIME now{};
@@ -358,15 +420,15 @@ LocaleSettings ReadLocaleSettings() {
   return settings;
 }
 
+// ---- Starting programs -------------------------------------------------------------------
+
 bool StartAndWait(const std::string& name, const std::string& parameters) {
-  // CreateProcessA may write into the command line: hand it a copy.
-  std::string commandLine = CommandLine(name, parameters);
-  std::vector<char> line(commandLine.begin(), commandLine.end());
-  line.push_back('\0');
-  STARTUPINFOA startup{};
+  // CreateProcessW may write into the command line: it gets a copy of its own.
+  std::wstring commandLine = Wide(CommandLine(name, parameters));
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process)) {
     return false;
   }
@@ -380,18 +442,18 @@ bool ShellOpen(const std::string& name, const std::string& parameters, ShowState
   // The shell and COM are loaded with the first shell start, not with the
   // program: a chain of waited programs, --help or --check never needs them.
   using CoInitializeExCall = HRESULT(WINAPI*)(LPVOID, DWORD);
-  using ShellExecuteACall = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
-  static const ShellExecuteACall shellExecute = [] {
+  using ShellExecuteWCall = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+  static const ShellExecuteWCall shellExecute = [] {
     // Opening a document can go through shell extensions that need COM on
     // the calling thread; it is set up once, before the first start.
-    if (HMODULE ole32 = LoadLibraryA("ole32.dll")) {
+    if (HMODULE ole32 = LoadLibraryW(L"ole32.dll")) {
       auto coInitializeEx = reinterpret_cast<CoInitializeExCall>(
           reinterpret_cast<void*>(GetProcAddress(ole32, "CoInitializeEx")));
       if (coInitializeEx) coInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     }
-    HMODULE shell32 = LoadLibraryA("shell32.dll");
-    return shell32 ? reinterpret_cast<ShellExecuteACall>(
-                         reinterpret_cast<void*>(GetProcAddress(shell32, "ShellExecuteA")))
+    HMODULE shell32 = LoadLibraryW(L"shell32.dll");
+    return shell32 ? reinterpret_cast<ShellExecuteWCall>(
+                         reinterpret_cast<void*>(GetProcAddress(shell32, "ShellExecuteW")))
                    : nullptr;
   }();
   if (!shellExecute) return false;
@@ -403,8 +465,8 @@ bool ShellOpen(const std::string& name, const std::string& parameters, ShowState
     case ShowState::Maximized: showCommand = SW_SHOWMAXIMIZED; break;
     case ShowState::ShownNormally: showCommand = SW_SHOWNORMAL; break;
   }
-  HINSTANCE result =
-      shellExecute(nullptr, "open", name.c_str(), parameters.c_str(), nullptr, showCommand);
+  HINSTANCE result = shellExecute(nullptr, L"open", Wide(name).c_str(), Wide(parameters).c_str(),
+                                  nullptr, showCommand);
   // Values above 32 mean success; the rest are error codes.
   return reinterpret_cast<INT_PTR>(result) > 32;
 }

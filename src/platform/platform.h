@@ -42,8 +42,13 @@ OutputKind OpenStandardOutput();
 // platform alike.
 std::int32_t WriteStandardOutput(const char* bytes, std::size_t count);
 
-// One output operation for a Console: the bytes that a file would get, of
-// which the first bulletBytes are the bullet.
+// The bytes that a file, a pipe or a device gets for a text of the program
+// (UTF-8): Windows, the ANSI code page, a character it cannot hold written as
+// '?' as the system's conversion does; POSIX, the text as it is.
+std::string OutputBytes(std::string_view text);
+
+// One output operation for a Console: the program's text (UTF-8), of which
+// the first bulletBytes are the bullet's bytes.
 struct ConsoleText {
   std::string_view bytes;
   std::size_t bulletBytes = 0;

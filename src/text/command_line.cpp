@@ -58,17 +58,9 @@ std::string ArgumentOfArgv(int argc, char** argv, int number) {
 
 std::string FirstArgumentOfArgv(int argc, char** argv) { return ArgumentOfArgv(argc, argv, 1); }
 
-ProgramLocation SplitAfterLastSeparator(std::string_view path, std::string_view separators,
-                                        const bool* leadBytes) {
-  std::size_t end = 0;  // one past the last separator found
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    auto byte = static_cast<unsigned char>(path[i]);
-    if (leadBytes != nullptr && leadBytes[byte] && i + 1 < path.size()) {
-      ++i;  // the trail byte of a double-byte character
-    } else if (separators.find(path[i]) != std::string_view::npos) {
-      end = i + 1;
-    }
-  }
+ProgramLocation SplitAfterLastSeparator(std::string_view path, std::string_view separators) {
+  std::size_t last = path.find_last_of(separators);
+  std::size_t end = last == std::string_view::npos ? 0 : last + 1;
   return {std::string(path.substr(0, end)), std::string(path.substr(end))};
 }
 

@@ -59,8 +59,6 @@ bool IsUrl(const std::string& name);
 bool IsAbsolutePath(std::string_view path, bool windowsRules);
 
 // Splits a path after its last separator byte: the directory keeps the
-// separator, the file name is the rest. When leadBytes is given, a
-// byte that it marks starts a double-byte character whose second byte is
-// never a separator.
-ProgramLocation SplitAfterLastSeparator(std::string_view path, std::string_view separators,
-                                        const bool* leadBytes = nullptr);
+// separator, the file name is the rest. Paths are UTF-8, in which no byte of
+// a longer character is an ASCII separator.
+ProgramLocation SplitAfterLastSeparator(std::string_view path, std::string_view separators);

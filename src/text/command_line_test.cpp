@@ -64,19 +64,14 @@ TEST(SplitAfterLastSeparator, KeepsTheSeparatorOnTheDirectory) {
             "/opt/ordovan/bin/");
 }
 
-TEST(SplitAfterLastSeparator, TrailBytesOfDoubleByteCharactersAreNoSeparators) {
-  bool leadBytes[256] = {};
-  for (int b = 0x81; b <= 0x9F; ++b) leadBytes[b] = true;
-  for (int b = 0xE0; b <= 0xFC; ++b) leadBytes[b] = true;
-  // 0x95 0x5C is one character whose second byte looks like a backslash.
-  const std::string path = "C:\\\x95\x5C\\x\x95\x5C.exe";
-  ProgramLocation split = SplitAfterLastSeparator(path, "\\:", leadBytes);
-  EXPECT_EQ(split.directory, "C:\\\x95\x5C\\");
-  EXPECT_EQ(split.fileName, "x\x95\x5C.exe");
-  // Without double-byte support the same byte is a separator.
-  EXPECT_EQ(SplitAfterLastSeparator(path, "\\:").fileName, ".exe");
-  // A lead byte at the very end has no trail byte to protect.
-  EXPECT_EQ(SplitAfterLastSeparator("a\\\x95", "\\:", leadBytes).directory, "a\\");
+TEST(SplitAfterLastSeparator, KeepsLettersOfEveryScriptWhole) {
+  // C:\Tools\Кать\ordovan.exe and a CJK folder, in UTF-8.
+  ProgramLocation split = SplitAfterLastSeparator(
+      "C:\\Tools\\\xD0\x9A\xD0\xB0\xD1\x82\xD1\x8C\\ordovan.exe", "\\:");
+  EXPECT_EQ(split.directory, "C:\\Tools\\\xD0\x9A\xD0\xB0\xD1\x82\xD1\x8C\\");
+  EXPECT_EQ(split.fileName, "ordovan.exe");
+  EXPECT_EQ(SplitAfterLastSeparator("D:\\\xE8\xA1\xA8\\\xE8\xA1\xA8.exe", "\\:").fileName,
+            "\xE8\xA1\xA8.exe");
 }
 
 TEST(ArgumentOfCommandLine, CountsItemsByTheSameRules) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "text/ascii.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -41,24 +42,6 @@ bool HeaderName(std::string_view line, std::string_view& name) {
   if (close == std::string_view::npos) return false;
   name = CutAtNul(Trim(line.substr(1, close - 1)));
   return true;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 // UTF-16 text after its byte-order mark, as UTF-8. A last odd byte is dropped.
@@ -170,4 +153,13 @@ std::vector<ProfileLine> ProfileSectionLines(const PreparedProfile& profile,
 std::string ProfileValue(std::string_view fileBytes, std::string_view section,
                          std::string_view key) {
   return ProfileValue(PrepareProfile(std::string(fileBytes)), section, key);
+}
+
+ProfileEncoding DetectProfileEncoding(std::string_view fileBytes) {
+  if (fileBytes.starts_with("\xFF\xFE")) return ProfileEncoding::Utf16Le;
+  if (fileBytes.starts_with("\xFE\xFF")) return ProfileEncoding::Utf16Be;
+  if (fileBytes.starts_with("\xEF\xBB\xBF")) return ProfileEncoding::Utf8WithMark;
+  bool multibyte = false;
+  if (IsUtf8(fileBytes, &multibyte) && multibyte) return ProfileEncoding::Utf8;
+  return ProfileEncoding::Ansi;
 }

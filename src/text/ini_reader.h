@@ -30,6 +30,15 @@ struct PreparedProfile {
 // surrogate; any other file is read byte for byte.
 PreparedProfile PrepareProfile(std::string fileBytes);
 
+// What a chain file's bytes are, decided the same way on every system: a
+// byte-order mark says UTF-16 (either order) or UTF-8; without one, bytes
+// that are well-formed UTF-8 with at least one character of more than one
+// byte are UTF-8; anything else is ANSI (the system's ANSI code page on
+// Windows, the bytes as they are on POSIX). ANSI bytes that happen to be
+// well-formed UTF-8 are taken for UTF-8.
+enum class ProfileEncoding { Ansi, Utf8, Utf8WithMark, Utf16Le, Utf16Be };
+ProfileEncoding DetectProfileEncoding(std::string_view fileBytes);
+
 // The value of key in section, or the empty text when either is missing.
 // Section and key names match without regard to ASCII letter case; blanks
 // around names and values are dropped; a name or value ends at a NUL byte;

@@ -152,4 +152,26 @@ TEST(ProfileValue, MissingSectionOrKeyGivesTheEmptyText) {
   EXPECT_EQ(ProfileValue("[File2]\nName=x\n", "File1", "Name"), "");
 }
 
+TEST(DetectProfileEncoding, MarksFirstThenWellFormedUtf8ThenAnsi) {
+  struct Case { std::string bytes; ProfileEncoding encoding; };
+  const Case cases[] = {
+      {"\xFF\xFE[\0F\0", ProfileEncoding::Utf16Le},
+      {"\xFE\xFF\0[\0F", ProfileEncoding::Utf16Be},
+      {"\xEF\xBB\xBF[File1]\r\nName=x\r\n", ProfileEncoding::Utf8WithMark},
+      {"\xEF\xBB\xBF[File1]\r\nName=J\xF6rg\r\n", ProfileEncoding::Utf8WithMark},
+      {"[File1]\r\nName=C:\\Users\\J\xC3\xB6rg\\Bericht.txt\r\n", ProfileEncoding::Utf8},
+      {"[File1]\r\nName=C:\\Users\\J\xF6rg\\Bericht.txt\r\n", ProfileEncoding::Ansi},
+      // Plain ASCII reads the same either way: ANSI, the system's reader.
+      {"[File1]\r\nName=notepad.exe\r\n", ProfileEncoding::Ansi},
+      {"", ProfileEncoding::Ansi},
+      // Mostly UTF-8 with one Latin-1 byte is not UTF-8.
+      {"Name=\xC3\xB6 and \xF6\r\n", ProfileEncoding::Ansi},
+      // The documented exception: ANSI bytes that happen to be UTF-8 ("Ã¶").
+      {"Name=\xC3\xB6\r\n", ProfileEncoding::Utf8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DetectProfileEncoding(c.bytes), c.encoding) << ::testing::PrintToString(c.bytes);
+  }
+}
+
 }  // namespace

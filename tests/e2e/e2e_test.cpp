@@ -879,6 +879,88 @@ TEST(EndToEnd, WindowsConsoleOfItsOwnStaysAfterAFailure) {
   EXPECT_LT(shared.seconds, 10.0);
 }
 
+// Windows: every letter in every path. The program in a folder whose name
+// is no ANSI text, a chain file of such a name, saved as Notepad saves it
+// (UTF-8 without a mark), naming documents and a program in such folders
+// with such parameters, all of which arrive intact.
+TEST(EndToEnd, WindowsTakesEveryLetterInEveryPath) {
+  if (!TheTarget().windows) GTEST_SKIP() << "Windows: ANSI and UTF-16 functions";
+  // Wine names Linux files in the character set of the locale; its ANSI code
+  // page stays 1252, in which Cyrillic has no place.
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  struct RestoreLocale {
+    ~RestoreLocale() { ::setenv("LC_ALL", "C", 1); }
+  } restore;
+  ProgramDir dir;
+  const fs::path programDir = dir.Root() / u8"\u041A\u0430\u0442\u044C";          // Кать
+  const fs::path toolDir = dir.Root() / u8"\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u044B";  // Программы
+  const fs::path jorg = dir.Root() / u8"J\u00F6rg" / "Bericht.ordovandoc";
+  const fs::path data = dir.Root() / u8"\u0414\u0430\u043D\u043D\u044B\u0435" /
+                        u8"\u043E\u0442\u0447\u0451\u0442.ordovandoc";           // Данные\отчёт
+  for (const fs::path& path : {programDir, toolDir, jorg.parent_path(), data.parent_path()}) {
+    fs::create_directories(path);
+  }
+  std::ofstream(jorg) << "a document\n";
+  std::ofstream(data) << "a document\n";
+  fs::copy_file(dir.Program(), programDir / "ordovan.exe");
+  const fs::path tool = toolDir / u8"\u0437\u0430\u043F\u0438\u0441\u044C.exe";  // запись.exe
+  fs::copy_file(fs::path(TheTarget().helpers) / "record_args.exe", tool);
+  auto target = [](const fs::path& path) {
+    std::u8string text = path.u8string();
+    return ForTarget(std::string(text.begin(), text.end()));
+  };
+  const fs::path toolRecord = dir.Root() / "tool.txt";
+  const fs::path documentRecord = dir.Root() / "documents.txt";
+  const std::string hello = "\"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80\"";
+  const std::string chain = "[File1]\r\nName=" + target(jorg) + "\r\nSize=normal\r\n[File2]\r\nName=" +
+                            target(data) + "\r\nSize=hide\r\n[File3]\r\nName=" + target(tool) +
+                            "\r\nCmdS=" + ForTarget(toolRecord) + " 0 " + hello + " J\xC3\xB6rg\r\nSize=wait\r\n";
+  std::ofstream(programDir / u8"\u041A\u0430\u0442\u044C.ini", std::ios::binary) << chain;
+
+  const std::string classes = "HKCR\\";
+  const std::string open =
+      "\"" + Helper("record_args") + "\" \"" + ForTarget(documentRecord) + "\" 0 \"%1\"";
+  for (const std::vector<std::string>& add :
+       {std::vector<std::string>{classes + ".ordovandoc", "/ve", "/d", "OrdovanTest.Document"},
+        std::vector<std::string>{classes + "OrdovanTest.Document\\shell\\open\\command", "/ve", "/d",
+                                 open}}) {
+    std::vector<std::string> argv = TheTarget().runner;
+    argv.insert(argv.end(), {"reg", "add"});
+    argv.insert(argv.end(), add.begin(), add.end());
+    argv.push_back("/f");
+    ASSERT_EQ(RunProgram(argv, StandardOutput::File, dir.Root().string()).status, 0);
+  }
+
+  const std::string chainName = "\xD0\x9A\xD0\xB0\xD1\x82\xD1\x8C.ini";
+  std::vector<std::string> argv = TheTarget().runner;
+  argv.insert(argv.end(), {(programDir / "ordovan.exe").string(), chainName});
+  RunResult result = RunProgram(argv, StandardOutput::File, dir.Root().string());
+  ExpectCleanExit(result, 0);
+  for (int i = 0; i < 200; ++i) {
+    std::string documents = ReadWholeFile(documentRecord.string());
+    std::size_t ends = 0;
+    for (std::size_t at = 0; (at = documents.find("end\n", at)) != std::string::npos; ++at) ++ends;
+    if (ends >= 2) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(ReadWholeFile(toolRecord.string()),
+            "start\narg:0\narg:\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80\n"
+            "arg:J\xC3\xB6rg\nend\n");
+  std::string documents = ReadWholeFile(documentRecord.string());
+  EXPECT_NE(documents.find("arg:" + target(jorg) + "\n"), std::string::npos) << documents;
+  EXPECT_NE(documents.find("arg:" + target(data) + "\n"), std::string::npos) << documents;
+  // The record in the file is in the ANSI code page: ö is there, Cyrillic is not.
+  EXPECT_NE(result.output.find(" Run: " + Native("Z:" + (dir.Root() / "J\xF6rg/Bericht.ordovandoc").string()) + "\r\n"),
+            std::string::npos)
+      << result.output;
+
+  argv = TheTarget().runner;
+  argv.insert(argv.end(), {(programDir / "ordovan.exe").string(), "--check", chainName});
+  RunResult check = RunProgram(argv, StandardOutput::File, dir.Root().string());
+  ExpectCleanExit(check, 0);
+  EXPECT_TRUE(check.output.ends_with("\xFE 3 entries, 0 findings\r\n")) << check.output;
+}
+
 TEST(EndToEnd, HelpAndVersionPrintAndStartNothing) {
   std::vector<std::string> help = {"--help", "-h"};
   if (TheTarget().windows) help.push_back("/?");
