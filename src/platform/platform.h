@@ -114,7 +114,7 @@ OpenedConfig OpenConfigFile(const std::string& path);
 // ---- Finding programs and documents ------------------------------------------
 
 // Whether a "wait" start of name would find a program: on POSIX by the PATH
-// lookup a start makes; on Windows by the search CreateProcessA makes for a
+// lookup a start makes; on Windows by the search CreateProcessW makes for a
 // command line's first item (the program's directory, the current directory,
 // the system directories, PATH; ".exe" added when there is no extension).
 bool ProgramFound(const std::string& name);

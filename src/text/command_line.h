@@ -36,7 +36,7 @@ std::string FirstArgumentOfArgv(int argc, char** argv);
 // empty, cut to 4096 bytes; empty when there are fewer.
 std::string ArgumentOfArgv(int argc, char** argv, int number);
 
-// Where CreateProcessA looks for the program of a command line whose first
+// Where CreateProcessW looks for the program of a command line whose first
 // item is name: the name alone when it holds a path ('\', '/' or ':'),
 // otherwise the name in each directory in order (a closing backslash is added
 // where missing; empty directories are left out). ".exe" is added when the
