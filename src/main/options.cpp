@@ -11,13 +11,28 @@ static_assert(kBanner.size() == 73, "the first banner line is exactly 73 bytes")
 
 constexpr std::string_view kNotice = "Copyright (c) The Ordovan authors - " ORDOVAN_HOMEPAGE;
 
-// Windows programs answer /? as well.
+// Windows programs answer /? as well. The shell modes show a window as asked
+// on Windows; POSIX has no window states to ask for, and says so.
 #ifdef _WIN32
 constexpr bool kSlashQuestionMark = true;
 #define ORDOVAN_HELP_WORDS "--help | -h | /?"
+#define ORDOVAN_MODE_LINES                                                    \
+  "  hide    hand it to the desktop to open, hidden",                        \
+      "  normal  hand it to the desktop to open, shown",                     \
+      "  min     hand it to the desktop to open, minimised",                 \
+      "  max     hand it to the desktop to open, maximised",                 \
+      "  other   any other word: hand it to the desktop to open, shown normally",
+#define ORDOVAN_DOCUMENTATION "Full documentation: README.txt beside the program, and"
 #else
 constexpr bool kSlashQuestionMark = false;
 #define ORDOVAN_HELP_WORDS "--help | -h"
+#define ORDOVAN_MODE_LINES                                                    \
+  "  hide    start it detached, without waiting, with no output",            \
+      "  normal, min, max, or any other word:",                              \
+      "          start it detached, without waiting (a document goes to",   \
+      "          xdg-open); there are no window states to choose here",
+#define ORDOVAN_DOCUMENTATION \
+  "Full documentation: README.md and the man page ordovan.1 beside the program, and"
 #endif
 
 constexpr std::string_view kHelp[] = {
@@ -40,17 +55,13 @@ constexpr std::string_view kHelp[] = {
     "  Time=  the pause in seconds after the start; 0 or less for none",
     "Mode words:",
     "  wait    start the program and wait for its end",
-    "  hide    hand it to the desktop to open, hidden",
-    "  normal  hand it to the desktop to open, shown",
-    "  min     hand it to the desktop to open, minimised",
-    "  max     hand it to the desktop to open, maximised",
-    "  other   any other word: hand it to the desktop to open, shown normally",
+    ORDOVAN_MODE_LINES
     "",
     "Exit status: 0 the chain ran to its end; 1 an error ended the run;",
     "2 the configuration file was not found; 3 an entry could not be started;",
     "4 --check found something.",
     "",
-    "Full documentation: README.md beside the program, ordovan(1), and",
+    ORDOVAN_DOCUMENTATION,
     ORDOVAN_HOMEPAGE,
 };
 

@@ -43,11 +43,19 @@ TEST_F(OptionsRunTest, HelpPrintsUsageAndStartsNothing) {
   EXPECT_TRUE(out.starts_with(std::string(BannerLine()) + Eol())) << out;
   EXPECT_NE(out.find("Usage: ordovan [CONFIG]" + Eol()), std::string::npos) << out;
   for (const char* expected : {"Name=", "CmdS=", "Size=", "Time=",
-                               "  wait ", "  hide ", "  normal ", "  min ", "  max ",
-                               "Exit status", "ordovan(1)"}) {
+                               "  wait ", "  hide ", "  normal", " min", " max",
+                               "Exit status", "Full documentation"}) {
     EXPECT_NE(out.find(expected), std::string::npos) << expected;
   }
   EXPECT_TRUE(out.ends_with(Eol()));
+  // The documentation named is the one that ships beside the program.
+#ifdef _WIN32
+  EXPECT_NE(out.find("README.txt"), std::string::npos);
+  EXPECT_EQ(out.find("ordovan.1"), std::string::npos);
+#else
+  EXPECT_NE(out.find("ordovan.1"), std::string::npos);
+  EXPECT_NE(out.find("no window states"), std::string::npos);
+#endif
   EXPECT_TRUE(fake::state.titles.empty());
   EXPECT_EQ(fake::state.profileReads, 0);
   EXPECT_EQ(fake::state.events.back(), fake::Exit(0));
