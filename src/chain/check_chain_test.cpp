@@ -4,6 +4,12 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
 class CheckChainTest : public FakePlatformTest {
  protected:
   void SetUp() override {
@@ -13,8 +19,9 @@ class CheckChainTest : public FakePlatformTest {
   }
 
   // Checks a chain file and returns the lines printed, without their bullet.
-  std::vector<std::string> Check(const std::string& text, int* findings = nullptr) {
-    int count = CheckChain(PreparedProfileReader(text));
+  std::vector<std::string> Check(const std::string& text, int* findings = nullptr,
+                                 const std::string& extra = "") {
+    int count = CheckChain(PreparedProfileReader(text), {ConfigPath(), extra, true});
     if (findings) *findings = count;
     FinalWriteOut();
     std::vector<std::string> lines;
@@ -27,22 +34,27 @@ class CheckChainTest : public FakePlatformTest {
     }
     return lines;
   }
+
+  // The chain file checked, and an ordovan beside it, as this build writes paths.
+  static std::string ConfigPath() { return kWindows ? "C:\\Chain\\ordovan.ini" : "/chain/ordovan.ini"; }
+  static std::string Ordovan() { return kWindows ? "C:\\Chain\\ordovan.exe" : "/chain/ordovan"; }
 };
 
 TEST_F(CheckChainTest, CleanFileSaysWhatARunDoesAndFindsNothing) {
   int findings = -1;
   auto lines = Check(
       "[File1]\nName=tool.exe\nCmdS=-x\nSize=wait\nTime=5\n"
-      "[File3]\nName=report.html\nCmdS=-p\nSize=max\n"
+      "[File3]\nName=tool.exe\nSize=wait\n"
       "[File4]\nName=https://example.org\nSize=hide\nTime=1\n",
       &findings);
   EXPECT_EQ(findings, 0);
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Slot 1: run \"tool.exe\" -x and wait for its end, then pause 5 seconds",
-                       "Slot 3: open report.html with parameters -p without waiting, maximised, "
-                       "no pause",
-                       "Slot 4: open https://example.org without waiting, hidden, then pause 1 "
-                       "second",
+                       "Slot 3: run \"tool.exe\" and wait for its end, no pause",
+                       kWindows ? "Slot 4: open https://example.org without waiting, hidden, then "
+                                  "pause 1 second"
+                                : "Slot 4: hand https://example.org to xdg-open without waiting, "
+                                  "then pause 1 second",
                        "3 entries, 0 findings"}));
   EXPECT_TRUE(fake::state.titles.empty());
   for (const fake::Event& event : fake::state.events) {
@@ -50,78 +62,207 @@ TEST_F(CheckChainTest, CleanFileSaysWhatARunDoesAndFindsNothing) {
   }
 }
 
-// One kind of mistake per file, and the finding it gives.
-struct MistakeCase {
-  const char* file;
-  const char* finding;
+TEST_F(CheckChainTest, ShellStartsAreSaidAsEachSystemMakesThem) {
+  fake::state.programs.insert("viewer");
+  auto lines = Check("[File1]\nName=report.html\nSize=max\n[File2]\nName=viewer\nCmdS=-p\nSize=hide\n");
+  ASSERT_EQ(lines.size(), 3u);
+  if (kWindows) {
+    EXPECT_EQ(lines[0], "Slot 1: open report.html without waiting, maximised, no pause");
+    EXPECT_EQ(lines[1], "Slot 2: open viewer with parameters -p without waiting, hidden, no pause");
+  } else {
+    EXPECT_EQ(lines[0], "Slot 1: hand report.html to xdg-open without waiting, no pause");
+    EXPECT_EQ(lines[1], "Slot 2: start viewer -p detached, without waiting, with no output, no pause");
+  }
+}
+
+// One finding per file: found, named with its line, explained with the fix.
+struct FindingCase {
+  const char* name;
+  std::string file;
+  std::string finding;  // how the finding's line begins
 };
 
-class MistakeTest : public CheckChainTest, public ::testing::WithParamInterface<MistakeCase> {};
+class FindingTest : public CheckChainTest, public ::testing::WithParamInterface<FindingCase> {};
 
-TEST_P(MistakeTest, IsFoundAndNamed) {
-  const MistakeCase& c = GetParam();
+TEST_P(FindingTest, IsFoundWithItsLine) {
+  const FindingCase& c = GetParam();
+  fake::state.programs.insert(kWindows ? "tools\\x.exe" : "./hello.sh");
+  fake::state.programs.insert("plain.txt");
+  fake::state.programKinds["plain.txt"] = kWindows ? platform::ProgramKind::Document
+                                                   : platform::ProgramKind::NoFormat;
+  fake::state.programs.insert("locked");
+  fake::state.programKinds["locked"] = platform::ProgramKind::NotExecutable;
   int findings = 0;
   auto lines = Check(c.file, &findings);
-  EXPECT_EQ(findings, 1);
+  EXPECT_EQ(findings, 1) << ::testing::PrintToString(lines);
   bool found = false;
   for (const std::string& line : lines) found = found || line.starts_with(c.finding);
   EXPECT_TRUE(found) << "wanted: " << c.finding << "\ngot:\n" << ::testing::PrintToString(lines);
   EXPECT_TRUE(lines.back().ends_with(", 1 finding")) << lines.back();
 }
 
-const MistakeCase kMistakes[] = {
-      {"[File2]\nName=tool.exe\nSize=Wait\n",
-       "[File2] Size \"Wait\": not a mode word; \"wait\" was probably meant. A run does not wait "
-       "for this entry: it opens it without waiting, shown normally"},
-      {"[File2]\nName=tool.exe\nSize=\" wait\"\n",
-       "[File2] Size \" wait\": not a mode word; \"wait\" was probably meant."},
-      {"[File1]\nName=tool.exe\nSize=MAX\n",
-       "[File1] Size \"MAX\": not a mode word; \"max\" was probably meant. A run opens this entry "
-       "without waiting, shown normally"},
-      {"[File1]\nName=tool.exe\nSize=maximised\n", "[File1] Size \"maximised\": not a mode word. "},
-      {"[File1]\nName=tool.exe\nSize=wait\nTime=5s\n",
-       "[File1] Time \"5s\": not a whole number of seconds. A run takes it as 0 and makes no pause"},
-      {"[File1]\nName=tool.exe\nSize=wait\nTime=\"2 \"\n", "[File1] Time \"2 \": not a whole"},
-      {"[File1]\nName=tool.exe\nSize=wait\nTime=-3\n",
-       "[File1] Time \"-3\": negative. A run makes no pause"},
-      {"[File3]\nCmdS=-x\nTime=30\n",
-       "[File3] Name \"\": empty, while the section has other keys. A run skips this slot"},
-      {"[File1]\nName=gone.exe\nSize=wait\n",
-       "[File1] Name \"gone.exe\": no such program. A run cannot start it and prints \"failed!\""},
-      {"[File1]\nName=gone.doc\nSize=normal\n",
-       "[File1] Name \"gone.doc\": no such file or program, and no URL. The shell may not find it"},
-      {"[File12]\nName=tool.exe\n",
-       "[File12]: not a chain section (File1 to File11). A run ignores it"},
-      {"[File0]\nName=tool.exe\n", "[File0]: not a chain section"},
-      {"[File 3]\nName=tool.exe\n", "[File 3]: not a chain section"},
-      {"[File1]\nName=tool.exe\nSize=wait\nCommand=x\n",
-       "[File1] Command \"x\": not a key of a chain entry (Name, CmdS, Size, Time). A run ignores "
-       "it"},
-      {"[File1]\nName=tool.exe\nSize=wait\nName=other.exe\n",
-       "[File1] Name \"other.exe\": a second Name in this section. A run reads only the first"},
-      {"[File1]\nName=tool.exe\nSize=wait\n[file1]\nName=other.exe\n",
-       "[file1]: a second section of this name. A run reads only the first one"},
-      {"[File1]\nName=tool.exe\nSize wait\n", "[File1] \"Size wait\": a line without \"=\""},
+const FindingCase kFindings[] = {
+    {"mode word in the wrong case", "[File1]\nName=tool.exe\nSize=Wait\n",
+     "line 3: [File1] Size \"Wait\": not a mode word; \"wait\" was probably meant. A run does not "
+     "wait for this entry: it opens it without waiting, shown normally"},
+    {"mode word with a blank", "[File2]\nName=tool.exe\nSize=\" wait\"\n",
+     "line 3: [File2] Size \" wait\": not a mode word; \"wait\" was probably meant."},
+    {"unknown mode word", "[File1]\nName=tool.exe\n\nSize=maximised\n",
+     "line 4: [File1] Size \"maximised\": not a mode word. "},
+    {"no number", "[File1]\nName=tool.exe\nSize=wait\nTime=5s\n",
+     "line 4: [File1] Time \"5s\": not a whole number of seconds. A run takes it as 0"},
+    {"number out of range", "[File1]\nName=tool.exe\nSize=wait\nTime=99999999999\n",
+     "line 4: [File1] Time \"99999999999\": out of range (-2147483648 to 2147483647). A run "
+     "takes it as 0 and makes no pause"},
+    {"negative pause", "[File1]\r\nName=tool.exe\r\nSize=wait\r\nTime=-3\r\n",
+     "line 4: [File1] Time \"-3\": negative. A run makes no pause"},
+    {"keys but no Name", "[File1]\nName=tool.exe\nSize=wait\n; comment\n[File3]\nCmdS=-x\nTime=30\n",
+     "line 5: [File3] Name \"\": empty, while the section has other keys. A run skips this slot"},
+    {"nothing to run", "", "nothing to run: no section [File1] to [File11] has a Name."},
+    {"program not found", "[File1]\nName=gone.exe\nSize=wait\n",
+     "line 2: [File1] Name \"gone.exe\": no such program. A run cannot start it and prints "
+     "\"failed!\""},
+    {"relative path", std::string("[File1]\nName=") + (kWindows ? "tools\\x.exe" : "./hello.sh") +
+                          "\nSize=wait\n",
+     std::string("line 2: [File1] Name \"") + (kWindows ? "tools\\x.exe" : "./hello.sh") +
+         "\": a path relative to the current directory, which at logon is not this one"},
+    {"not executable", "[File1]\nName=locked\nSize=wait\n",
+     "line 2: [File1] Name \"locked\": not executable. A run cannot start it and prints \"failed!\""},
+    {"cannot be run by a wait start", "[File1]\nName=plain.txt\nSize=wait\n",
+     kWindows ? "line 2: [File1] Name \"plain.txt\": a document; use a shell mode word to open it"
+              : "line 2: [File1] Name \"plain.txt\": neither a program nor a script with #! on its "
+                "first line. A run fails with \"Exec format error\""},
+    {"missing document", "[File1]\nName=gone.doc\nSize=normal\n",
+     kWindows ? "line 2: [File1] Name \"gone.doc\": no such file or program, and no URL. The "
+                "shell cannot open it: a run prints \"failed!\""
+              : "line 2: [File1] Name \"gone.doc\": no such file or program, and no URL. A run "
+                "cannot hand it to xdg-open and prints \"failed!\""},
+    {"CmdS quoted as a whole", "[File1]\nName=tool.exe\nCmdS=\"My Document.txt\"\nSize=wait\n",
+     std::string("line 3: [File1] CmdS \"My Document.txt\": quoted as a whole: the reader drops the "
+                 "outer quotation marks, so the program gets 2 arguments (My, Document.txt). To "
+                 "pass one, write CmdS=") +
+         (kWindows ? "'\"My Document.txt\"'" : "\"'My Document.txt'\"")},
+    {"not a chain section", "[File12]\nName=tool.exe\n[File1]\nName=tool.exe\nSize=wait\n",
+     "line 1: [File12]: not a chain section (File1 to File11). A run ignores it"},
+    {"section name with a blank", "[File1]\nName=tool.exe\nSize=wait\n[File 3]\nName=tool.exe\n",
+     "line 4: [File 3]: not a chain section"},
+    {"unknown key", "[File1]\nName=tool.exe\nSize=wait\nCommand=x\n",
+     "line 4: [File1] Command \"x\": not a key of a chain entry (Name, CmdS, Size, Time). A run "
+     "ignores it"},
+    {"second key", "[File1]\nName=tool.exe\nSize=wait\nName=other.exe\n",
+     "line 4: [File1] Name \"other.exe\": a second Name in this section. A run reads only the first"},
+    {"second section", "[File1]\nName=tool.exe\nSize=wait\n[file1]\nName=other.exe\n",
+     "line 4: [file1]: a second section of this name. A run reads only the first one"},
+    {"line without =", "[File1]\nName=tool.exe\nSize wait\n",
+     "line 3: [File1] \"Size wait\": a line without \"=\". A run ignores it"},
+    {"value cut", "[File1]\nName=tool.exe\nSize=wait\nCmdS=" + std::string(3000, 'c') + "\n",
+     "line 4: [File1] CmdS \"cccccccccccccccccccc...\": 3000 bytes long. A run cuts it to its "
+     "first 2047"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Kinds, MistakeTest, ::testing::ValuesIn(kMistakes));
+INSTANTIATE_TEST_SUITE_P(Kinds, FindingTest, ::testing::ValuesIn(kFindings),
+                         [](const ::testing::TestParamInfo<FindingCase>& finding) {
+                           std::string name;
+                           for (char c : std::string(finding.param.name)) {
+                             name += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+                           }
+                           return name;
+                         });
 
-TEST_F(CheckChainTest, ValueCutTo2047BytesIsFound) {
+// What only POSIX has to say of documents handed to xdg-open.
+struct DocumentCase {
+  std::string file;
+  bool openerFound;
+  std::string finding;
+};
+
+class PosixDocumentTest : public CheckChainTest, public ::testing::WithParamInterface<DocumentCase> {};
+
+TEST_P(PosixDocumentTest, IsFoundWithItsLine) {
+  if (kWindows) GTEST_SKIP() << "POSIX: xdg-open";
+  fake::state.files["-notes.txt"] = "";
+  fake::state.openerFound = GetParam().openerFound;
   int findings = 0;
-  auto lines = Check("[File1]\nName=tool.exe\nSize=wait\nCmdS=" + std::string(3000, 'c') + "\n",
-                     &findings);
-  EXPECT_EQ(findings, 1);
-  EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "[File1] CmdS \"cccccccccccccccccccc...\": 3000 bytes long. A run cuts it "
-                      "to its first 2047"),
+  auto lines = Check(GetParam().file, &findings);
+  EXPECT_EQ(findings, 1) << ::testing::PrintToString(lines);
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& line) { return line.starts_with(GetParam().finding); }),
             lines.end())
       << ::testing::PrintToString(lines);
 }
 
-TEST_F(CheckChainTest, QuotedValueOf2047BytesIsNotCut) {
-  int findings = -1;
-  Check("[File1]\nName=tool.exe\nSize=wait\nCmdS=\"" + std::string(2047, 'c') + "\"\n", &findings);
-  EXPECT_EQ(findings, 0);
+INSTANTIATE_TEST_SUITE_P(
+    Documents, PosixDocumentTest,
+    ::testing::Values(
+        DocumentCase{"[File1]\nName=report.html\nSize=normal\n", false,
+                     "line 2: [File1] Name \"report.html\": a document, and there is no xdg-open "
+                     "to hand it to. A run prints \"failed!\""},
+        DocumentCase{"[File1]\nName=-notes.txt\nSize=normal\n", true,
+                     "line 2: [File1] Name \"-notes.txt\": begins with \"-\": xdg-open would take "
+                     "it for an option. Write \"./-notes.txt\""},
+        DocumentCase{"[File1]\nName=report.html\nSize=max\nCmdS=-p\n", true,
+                     "line 4: [File1] CmdS \"-p\": parameters for a document: a run hands the "
+                     "document to xdg-open alone and drops them"}));
+
+TEST_F(CheckChainTest, FindingsComeInTheOrderOfTheirLines) {
+  auto lines = Check(
+      "[Extra]\n"               // 1
+      "[File2]\n"               // 2
+      "Name=gone.exe\n"         // 3
+      "Size=wait\n"             // 4
+      "Time=5s\n"               // 5
+      "[File1]\n"               // 6
+      "Name=tool.exe\n"         // 7
+      "Size=MAX\n"              // 8
+      "Bogus=1\n",              // 9
+      nullptr, "extra.ini");
+  std::vector<std::string> findings;
+  for (const std::string& line : lines) {
+    if (!line.starts_with("Slot ") && !line.ends_with("findings")) findings.push_back(line.substr(0, 8));
+  }
+  EXPECT_EQ(findings, (std::vector<std::string>{"the argu", "line 1: ", "line 3: ", "line 5: ",
+                                                "line 8: ", "line 9: "}))
+      << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines.back(), "2 entries, 6 findings");
+  EXPECT_EQ(lines[2], "the argument \"extra.ini\" is more than --check takes (CONFIG only): it is "
+                      "ignored");
+}
+
+TEST_F(CheckChainTest, AChainStartedTwiceAtLogonIsFound) {
+  fake::state.logonPlaces.starts = {
+      {"~/.config/autostart/ordovan.desktop", {Ordovan()}},
+      {"~/.config/systemd/user/default.target.wants/ordovan.service", {Ordovan(), "ordovan.ini"}},
+      // Another chain, and a check, are no second start of this one.
+      {"~/.config/autostart/night.desktop", {Ordovan(), "night.ini"}},
+      {"~/.config/autostart/check.desktop", {Ordovan(), "--check"}},
+  };
+  int findings = 0;
+  auto lines = Check("[File1]\nName=tool.exe\nSize=wait\n", &findings);
+  EXPECT_EQ(findings, 1);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "this chain is started at logon by 2 places: ~/.config/autostart/"
+                      "ordovan.desktop and ~/.config/systemd/user/default.target.wants/"
+                      "ordovan.service. Each runs every program of the chain again: keep one"),
+            lines.end())
+      << ::testing::PrintToString(lines);
+}
+
+TEST_F(CheckChainTest, AProgramThatAnotherPlaceStartsAtLogonIsFound) {
+  fake::state.logonPlaces.starts = {{"~/.config/autostart/tool.desktop", {"tool.exe", "--tray"}},
+                                    {"~/.config/autostart/ordovan.desktop", {Ordovan()}}};
+  fake::state.logonPlaces.unreadable = {"/etc/xdg/autostart (Permission denied)"};
+  int findings = 0;
+  auto lines = Check("[File1]\nName=other\n[File2]\nName=tool.exe\nSize=wait\n", &findings);
+  EXPECT_EQ(findings, 2);  // and "other" is no such file
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "line 4: [File2] Name \"tool.exe\": also started at logon by "
+                      "~/.config/autostart/tool.desktop, so it runs twice. Start it from one place "
+                      "only"),
+            lines.end())
+      << ::testing::PrintToString(lines);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Not checked, cannot be read: /etc/xdg/autostart (Permission denied)"),
+            lines.end());
 }
 
 }  // namespace

@@ -57,3 +57,20 @@ std::int32_t ParseTimeValue(std::string_view text) {
   std::int32_t value = 0;
   return IsTimeValue(text, value) ? value : 0;
 }
+
+bool IsOutOfRangeNumber(std::string_view text) {
+  std::int32_t value = 0;
+  if (IsTimeValue(text, value)) return false;
+  while (!text.empty() && text[0] == ' ') text.remove_prefix(1);
+  auto all = [](std::string_view digits, bool hex) {
+    if (digits.empty()) return false;
+    for (char c : digits) {
+      if (hex ? HexDigit(c) < 0 : (c < '0' || c > '9')) return false;
+    }
+    return true;
+  };
+  if (text.starts_with('$') || text.starts_with('x') || text.starts_with('X')) return all(text.substr(1), true);
+  if (text.starts_with("0x") || text.starts_with("0X")) return all(text.substr(2), true);
+  if (text.starts_with('+') || text.starts_with('-')) text.remove_prefix(1);
+  return all(text, false);
+}

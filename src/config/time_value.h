@@ -11,3 +11,7 @@ std::int32_t ParseTimeValue(std::string_view text);
 
 // The same rules, telling whether the text follows them; value is 0 when not.
 bool IsTimeValue(std::string_view text, std::int32_t& value);
+
+// Whether a text that is no valid pause is written as a number all the same,
+// only one too large (or too small) for 32 bits, such as 99999999999.
+bool IsOutOfRangeNumber(std::string_view text);

@@ -24,4 +24,14 @@ TEST(ParseTimeValue, FollowsTheNumberRules) {
   }
 }
 
+TEST(IsOutOfRangeNumber, TellsATooLargeNumberFromNoNumber) {
+  for (const char* text : {"99999999999", "2147483648", "-2147483649", "$100000000", "0x1FFFFFFFF",
+                           "  +99999999999"}) {
+    EXPECT_TRUE(IsOutOfRangeNumber(text)) << text;
+  }
+  for (const char* text : {"5", "-2147483648", "$FFFFFFFF", "5s", "1.5", "", "-", "$", "0xG", "2 "}) {
+    EXPECT_FALSE(IsOutOfRangeNumber(text)) << text;
+  }
+}
+
 }  // namespace

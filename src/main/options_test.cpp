@@ -87,7 +87,7 @@ TEST_F(OptionsRunTest, CheckReadsTheSecondArgumentAndEndsWith4OnAFinding) {
 }
 
 TEST_F(OptionsRunTest, CheckOfACleanFileEndsWith0) {
-  fake::state.files["C:\\Chain\\ordovan.ini"] = "";
+  fake::state.files["C:\\Chain\\ordovan.ini"] = "[File1]\nName=https://example.org\nSize=hide\n";
   EXPECT_EQ(Run("--check"), kExitOk);
 }
 

@@ -52,7 +52,7 @@ void RunProgram() {
     }
     PrintLine({Text(BannerLine())});
     PrintLine({Text(NoticeLine())});
-    if (command == Command::Check) RunCheck(platform::SecondArgument());
+    if (command == Command::Check) RunCheck(platform::SecondArgument(), platform::ThirdArgument());
     LoadConfig();
     everyStartSucceeded = RunChain();
     PrintLine({Bullet(), Text("Done.")});

@@ -116,10 +116,7 @@ class FakeProfileReader : public ProfileReader {
     if (state.profileReadRunsOutOfMemory) throw std::bad_alloc();
     return text_.Value(section, key);
   }
-  std::vector<std::string> SectionNames() const override { return text_.SectionNames(); }
-  std::vector<ProfileLine> SectionLines(const std::string& section) const override {
-    return text_.SectionLines(section);
-  }
+  std::string Text() const override { return text_.Text(); }
 
  private:
   PreparedProfileReader text_;
@@ -186,6 +183,8 @@ std::string FirstArgument() { return state.firstArgument; }
 
 std::string SecondArgument() { return state.secondArgument; }
 
+std::string ThirdArgument() { return state.thirdArgument; }
+
 ProgramLocation LocateProgram() { return state.location; }
 
 OpenedConfig OpenConfigFile(const std::string& path) {
@@ -206,7 +205,22 @@ OpenedConfig OpenConfigFile(const std::string& path) {
   return result;
 }
 
-bool ProgramFound(const std::string& name) { return state.programs.count(name) != 0; }
+std::string ProgramPath(const std::string& name) {
+  return state.programs.count(name) != 0 ? name : std::string();
+}
+
+ProgramKind KindOfProgram(const std::string& path) {
+  auto kind = state.programKinds.find(path);
+  return kind == state.programKinds.end() ? ProgramKind::Runnable : kind->second;
+}
+
+std::string FullPath(const std::string& name) { return state.currentDirectory + name; }
+
+bool SameFile(const std::string& a, const std::string& b) { return a == b; }
+
+bool OpenerFound() { return state.openerFound; }
+
+LogonPlaces ReadLogonPlaces() { return state.logonPlaces; }
 
 bool PathExists(const std::string& name) {
   return state.files.count(name) != 0 || state.programs.count(name) != 0;

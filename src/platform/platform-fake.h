@@ -81,8 +81,14 @@ struct Platform {
 
   LocalTime clock{2002, 12, 9, 1, 14, 3, 5};
   LocaleSettings locale;
-  // Programs that a "wait" start would find (for the chain check).
+  // Programs that a "wait" start would find (for the chain check), and what
+  // those that cannot be run are.
   std::set<std::string> programs;
+  std::map<std::string, platform::ProgramKind> programKinds;
+  bool openerFound = true;
+  std::string currentDirectory = "C:\\Work\\";
+  platform::LogonPlaces logonPlaces;
+  std::string thirdArgument;
   // Names whose start fails; every other start succeeds.
   std::vector<std::string> unstartable;
   int sleptMilliseconds = 0;

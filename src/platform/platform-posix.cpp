@@ -1,5 +1,6 @@
 // POSIX implementation of the platform layer.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <clocale>
@@ -74,6 +76,56 @@ bool ReadRegularFile(int fd, off_t size, std::string& bytes) {
   }
   bytes.resize(have);
   return true;
+}
+
+#ifdef __APPLE__
+const std::string kOpener = "open";
+#else
+const std::string kOpener = "xdg-open";
+#endif
+
+std::vector<std::string> SplitColonList(const std::string& list) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = list.find(':', start);
+    std::string item = list.substr(start, end - start);
+    if (!item.empty()) items.push_back(item);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return items;
+}
+
+// The names in a folder that end with suffix, sorted; a folder that is not
+// there has none, one that cannot be read is noted in unreadable.
+std::vector<std::string> FolderEntries(const std::string& dir, std::string_view suffix,
+                                       std::vector<std::string>& unreadable) {
+  std::vector<std::string> names;
+  DIR* folder = ::opendir(dir.c_str());
+  if (folder == nullptr) {
+    if (errno != ENOENT && errno != ENOTDIR) unreadable.push_back(dir + " (" + std::strerror(errno) + ")");
+    return names;
+  }
+  while (dirent* entry = ::readdir(folder)) {
+    std::string_view name = entry->d_name;
+    if (name.size() > suffix.size() && name.ends_with(suffix)) names.emplace_back(name);
+  }
+  ::closedir(folder);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A small text file whole; false with errno set when it cannot be read.
+bool ReadTextFile(const std::string& path, std::string& text) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ReadRegularFile(fd, info.st_size, text);
+  int error = errno;
+  ::close(fd);
+  errno = error;
+  return read;
 }
 
 // Closes a file descriptor when it goes out of scope.
@@ -235,6 +287,8 @@ std::string FirstArgument() { return FirstArgumentOfArgv(savedArgc, savedArgv); 
 
 std::string SecondArgument() { return ArgumentOfArgv(savedArgc, savedArgv, 2); }
 
+std::string ThirdArgument() { return ArgumentOfArgv(savedArgc, savedArgv, 3); }
+
 ProgramLocation LocateProgram() {
   std::string path;
   for (std::size_t size = 256;; size *= 2) {
@@ -279,7 +333,92 @@ OpenedConfig OpenConfigFile(const std::string& path) {
   return result;
 }
 
-bool ProgramFound(const std::string& name) { return !FindExecutable(name).empty(); }
+std::string ProgramPath(const std::string& name) {
+  // A name with a '/' is that file whatever it is, so that a check can say
+  // why a start would fail; a bare name is found as a start finds it.
+  if (name.find('/') == std::string::npos) return FindExecutable(name);
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? name : std::string();
+}
+
+ProgramKind KindOfProgram(const std::string& path) {
+  if (::access(path.c_str(), X_OK) != 0) return ProgramKind::NotExecutable;
+  // exec starts an ELF binary or a script that names its interpreter; a start
+  // of anything else fails with "Exec format error".
+  char start[4] = {};
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ProgramKind::Runnable;  // not readable: exec may still run it
+  ssize_t got = ::read(fd, start, sizeof start);
+  ::close(fd);
+  std::string_view head(start, got > 0 ? static_cast<std::size_t>(got) : 0);
+  if (head.starts_with("#!") || head == std::string_view("\x7F" "ELF", 4)) return ProgramKind::Runnable;
+  return ProgramKind::NoFormat;
+}
+
+std::string FullPath(const std::string& name) {
+  if (name.starts_with('/')) return name;
+  char* directory = ::getcwd(nullptr, 0);
+  if (directory == nullptr) return name;
+  std::string path = std::string(directory) + "/" + name;
+  std::free(directory);
+  return path;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {}, second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool OpenerFound() { return !FindExecutable(kOpener).empty(); }
+
+LogonPlaces ReadLogonPlaces() {
+  LogonPlaces places;
+  auto variable = [](const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::string(value) : fallback;
+  };
+  const std::string home = variable("HOME", "");
+  const std::string configHome = variable("XDG_CONFIG_HOME", home + "/.config");
+  const std::string desktops = variable("XDG_CURRENT_DESKTOP", "");
+  std::vector<std::string> autostart = {configHome + "/autostart"};
+  for (const std::string& dir : SplitColonList(variable("XDG_CONFIG_DIRS", "/etc/xdg"))) {
+    autostart.push_back(dir + "/autostart");
+  }
+  // A user's desktop file hides the system's file of the same name.
+  std::vector<std::string> seen;
+  for (const std::string& dir : autostart) {
+    for (const std::string& name : FolderEntries(dir, ".desktop", places.unreadable)) {
+      if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+      seen.push_back(name);
+      std::string path = dir + "/" + name;
+      std::string text;
+      if (!ReadTextFile(path, text)) {
+        places.unreadable.push_back(path + " (" + std::strerror(errno) + ")");
+        continue;
+      }
+      DesktopEntry entry = ParseDesktopEntry(text);
+      CommandWords command = DesktopExecWords(entry.exec);
+      if (StartsOnDesktop(entry, desktops) && !command.empty()) places.starts.push_back({path, command});
+    }
+  }
+  // A user unit is enabled when a .wants folder of the user's holds a link to it.
+  const std::string units = configHome + "/systemd/user";
+  for (const std::string& wants : FolderEntries(units, ".wants", places.unreadable)) {
+    std::string dir = units + "/" + wants;
+    for (const std::string& name : FolderEntries(dir, ".service", places.unreadable)) {
+      std::string path = dir + "/" + name;
+      std::string text;
+      if (!ReadTextFile(path, text)) {
+        places.unreadable.push_back(path + " (" + std::strerror(errno) + ")");
+        continue;
+      }
+      CommandWords command = UnitExecStartWords(text, home);
+      if (!command.empty()) places.starts.push_back({path, command});
+    }
+  }
+  return places;
+}
 
 bool PathExists(const std::string& name) {
   struct stat info {};
@@ -345,14 +484,9 @@ bool ShellOpen(const std::string& name, const std::string& parameters, ShowState
     // A document: the desktop's opener decides what shows it. A file that is
     // not there cannot be opened; only a URL names something elsewhere.
     if (!IsUrl(name) && !PathExists(name)) return false;
-#ifdef __APPLE__
-    const std::string opener = "open";
-#else
-    const std::string opener = "xdg-open";
-#endif
-    std::string openerPath = FindExecutable(opener);
+    std::string openerPath = FindExecutable(kOpener);
     if (openerPath.empty()) return false;
-    command = MakeCommand(opener, {openerPath}, {name});
+    command = MakeCommand(kOpener, {openerPath}, {name});
   }
   // A session of its own, so that it outlives Ordovan and its terminal. It
   // never holds Ordovan's pipes or files, or a reader of Ordovan's output

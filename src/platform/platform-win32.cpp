@@ -5,9 +5,10 @@
 
 #include <windows.h>
 #include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 
 #include <cstring>
-#include <cwchar>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,22 +41,6 @@ std::string Narrow(std::wstring_view wide, UINT codePage = CP_UTF8) {
   WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
                       nullptr, nullptr);
   return text;
-}
-
-// The texts of a double-NUL-terminated list that one of the profile functions
-// writes; fill(buffer, size) makes the call.
-template <class Fill>
-std::vector<std::wstring> TextList(Fill fill) {
-  for (DWORD size = 4096;; size *= 2) {
-    std::vector<wchar_t> buffer(size, L'\0');
-    DWORD length = fill(buffer.data(), size);
-    if (length + 2 >= size) continue;  // cut short: try again with more room
-    std::vector<std::wstring> texts;
-    for (const wchar_t* text = buffer.data(); *text != L'\0'; text += std::wcslen(text) + 1) {
-      texts.emplace_back(text);
-    }
-    return texts;
-  }
 }
 
 // ---- Locale ---------------------------------------------------------------------
@@ -119,10 +104,12 @@ BOOL WINAPI ConsoleEvent(DWORD) {
 
 // The configuration file read through the system's profile functions, one
 // value per call, as the file stands at that moment: for the files real
-// Windows reads right, ANSI and UTF-16 with its little-endian mark.
+// Windows reads right, ANSI and UTF-16 with its little-endian mark. The bytes
+// read when it was opened give its text for a listing.
 class WindowsProfileReader : public ProfileReader {
  public:
-  explicit WindowsProfileReader(std::wstring path) : path_(std::move(path)) {}
+  WindowsProfileReader(std::wstring path, std::string bytes, ProfileEncoding encoding)
+      : path_(std::move(path)), bytes_(std::move(bytes)), encoding_(encoding) {}
 
   std::string Value(const std::string& section, const std::string& key) const override {
     wchar_t buffer[kMaxProfileValue + 1];
@@ -131,37 +118,21 @@ class WindowsProfileReader : public ProfileReader {
     return Narrow(std::wstring_view(buffer, length));
   }
 
-  std::vector<std::string> SectionNames() const override {
-    std::vector<std::string> names;
-    for (const std::wstring& name : TextList([&](wchar_t* buffer, DWORD size) {
-           return GetPrivateProfileSectionNamesW(buffer, size, path_.c_str());
-         })) {
-      names.push_back(Narrow(name));
-    }
-    return names;
-  }
-
-  std::vector<ProfileLine> SectionLines(const std::string& section) const override {
-    std::vector<ProfileLine> lines;
-    std::wstring wideSection = Wide(section);
-    for (const std::wstring& text : TextList([&](wchar_t* buffer, DWORD size) {
-           return GetPrivateProfileSectionW(wideSection.c_str(), buffer, size, path_.c_str());
-         })) {
-      std::string line = Narrow(text);
-      std::size_t equals = line.find('=');
-      ProfileLine entry;
-      entry.key = line.substr(0, equals);
-      if (equals != std::string::npos) {
-        entry.hasEquals = true;
-        entry.value = line.substr(equals + 1);
-      }
-      lines.push_back(std::move(entry));
-    }
-    return lines;
+  std::string Text() const override {
+    if (encoding_ == ProfileEncoding::Utf16Le) return PrepareProfile(bytes_).text;
+    // ANSI: the code page's characters, in UTF-8.
+    if (bytes_.empty()) return {};
+    int length = MultiByteToWideChar(CP_ACP, 0, bytes_.data(), static_cast<int>(bytes_.size()),
+                                     nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, bytes_.data(), static_cast<int>(bytes_.size()), wide.data(), length);
+    return Narrow(wide);
   }
 
  private:
   std::wstring path_;
+  std::string bytes_;
+  ProfileEncoding encoding_;
 };
 
 // The system's own words for an error code, without the line end it adds.
@@ -205,6 +176,119 @@ std::string SystemDirectory(Get get) {
   wchar_t buffer[MAX_PATH + 1];
   UINT length = get(buffer, MAX_PATH + 1);
   return length > 0 && length <= MAX_PATH ? Narrow(std::wstring_view(buffer, length)) : "";
+}
+
+// ---- What starts at logon ------------------------------------------------------------
+// The shell, COM and the registry functions are loaded for --check only.
+
+constexpr GUID kStartupFolder = {0xB97D20BB, 0xF46A, 0x4C97, {0xBA, 0x10, 0x5E, 0x36, 0x08, 0x43, 0x08, 0x54}};
+constexpr GUID kCommonStartupFolder = {0x82A5EA35, 0xD9CD, 0x47C5, {0x96, 0x29, 0xE1, 0x5D, 0x2F, 0x71, 0x4E, 0x6E}};
+constexpr GUID kShellLinkClass = {0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+constexpr GUID kShellLinkInterface = {0x000214F9, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+constexpr GUID kPersistFileInterface = {0x0000010B, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+template <class Call>
+Call Function(const wchar_t* library, const char* name) {
+  HMODULE module = LoadLibraryW(library);
+  return module ? reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+// The program and arguments of a shortcut, read with IShellLinkW.
+bool ReadShortcut(const std::wstring& path, CommandWords& command) {
+  using CoInitializeExCall = HRESULT(WINAPI*)(LPVOID, DWORD);
+  using CoCreateInstanceCall = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
+  static const auto coInitializeEx = Function<CoInitializeExCall>(L"ole32.dll", "CoInitializeEx");
+  static const auto coCreateInstance = Function<CoCreateInstanceCall>(L"ole32.dll", "CoCreateInstance");
+  if (!coInitializeEx || !coCreateInstance) return false;
+  static const HRESULT initialized = coInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  (void)initialized;
+  IShellLinkW* link = nullptr;
+  if (FAILED(coCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, kShellLinkInterface,
+                              reinterpret_cast<void**>(&link)))) {
+    return false;
+  }
+  IPersistFile* file = nullptr;
+  bool read = false;
+  if (SUCCEEDED(link->QueryInterface(kPersistFileInterface, reinterpret_cast<void**>(&file)))) {
+    if (SUCCEEDED(file->Load(path.c_str(), STGM_READ))) {
+      wchar_t target[MAX_PATH + 1] = {}, arguments[4096] = {};
+      if (SUCCEEDED(link->GetPath(target, MAX_PATH + 1, nullptr, 0)) && target[0] != L'\0') {
+        link->GetArguments(arguments, 4096);
+        command = {Narrow(target)};
+        for (std::string& word : CommandLineItems("x " + Narrow(arguments))) command.push_back(word);
+        command.erase(command.begin() + 1);
+        read = true;
+      }
+    }
+    file->Release();
+  }
+  link->Release();
+  return read;
+}
+
+void ReadStartupFolder(const GUID& id, const char* name, LogonPlaces& places) {
+  using GetKnownFolderCall = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
+  using FreeCall = void(WINAPI*)(LPVOID);
+  static const auto getKnownFolder = Function<GetKnownFolderCall>(L"shell32.dll", "SHGetKnownFolderPath");
+  static const auto free = Function<FreeCall>(L"ole32.dll", "CoTaskMemFree");
+  wchar_t* folder = nullptr;
+  if (!getKnownFolder || FAILED(getKnownFolder(id, 0, nullptr, &folder))) {
+    places.unreadable.push_back(std::string(name) + " (not found)");
+    return;
+  }
+  std::wstring dir = folder;
+  if (free) free(folder);
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((dir + L"\\*.lnk").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;  // empty, or not there: nothing starts from it
+  do {
+    std::wstring path = dir + L"\\" + found.cFileName;
+    CommandWords command;
+    if (ReadShortcut(path, command)) {
+      places.starts.push_back({Narrow(path), command});
+    } else {
+      places.unreadable.push_back(Narrow(path) + " (not a shortcut that can be read)");
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+void ReadRunKey(HKEY root, const char* rootName, LogonPlaces& places) {
+  using OpenCall = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, REGSAM, PHKEY);
+  using EnumCall = LSTATUS(WINAPI*)(HKEY, DWORD, LPWSTR, LPDWORD, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
+  using CloseCall = LSTATUS(WINAPI*)(HKEY);
+  static const auto open = Function<OpenCall>(L"advapi32.dll", "RegOpenKeyExW");
+  static const auto enumerate = Function<EnumCall>(L"advapi32.dll", "RegEnumValueW");
+  static const auto close = Function<CloseCall>(L"advapi32.dll", "RegCloseKey");
+  const std::string keyName = std::string(rootName) + "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  HKEY key = nullptr;
+  LSTATUS opened = open ? open(root, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", 0,
+                               KEY_READ, &key)
+                        : ERROR_PROC_NOT_FOUND;
+  if (opened == ERROR_FILE_NOT_FOUND) return;
+  if (opened != ERROR_SUCCESS) {
+    places.unreadable.push_back(keyName + " (" + SystemMessage(static_cast<DWORD>(opened)) + ")");
+    return;
+  }
+  for (DWORD index = 0;; ++index) {
+    wchar_t name[16384];
+    std::vector<BYTE> data(65536);
+    DWORD nameLength = 16384, type = 0, size = static_cast<DWORD>(data.size());
+    if (enumerate(key, index, name, &nameLength, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) break;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) continue;
+    std::wstring value(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
+    while (!value.empty() && value.back() == L'\0') value.pop_back();
+    if (type == REG_EXPAND_SZ) {
+      wchar_t expanded[32768];
+      DWORD length = ExpandEnvironmentStringsW(value.c_str(), expanded, 32768);
+      if (length > 0 && length <= 32768) value = expanded;
+    }
+    CommandWords command = WindowsCommandWords(Narrow(value));
+    if (!command.empty()) {
+      places.starts.push_back({keyName + ": " + Narrow(std::wstring_view(name, nameLength)), command});
+    }
+  }
+  close(key);
 }
 
 }  // namespace
@@ -292,6 +376,8 @@ std::string FirstArgument() { return FirstArgumentOfCommandLine(Narrow(GetComman
 
 std::string SecondArgument() { return ArgumentOfCommandLine(Narrow(GetCommandLineW()), 2); }
 
+std::string ThirdArgument() { return ArgumentOfCommandLine(Narrow(GetCommandLineW()), 3); }
+
 ProgramLocation LocateProgram() {
   std::vector<wchar_t> buffer(261);
   for (;;) {
@@ -337,10 +423,11 @@ OpenedConfig OpenConfigFile(const std::string& path) {
   // Ordovan's own reader for what it gets wrong: UTF-8, with or without its
   // mark (a mark on the line of the first section hides that section), and
   // UTF-16 in big-endian order.
-  switch (DetectProfileEncoding(bytes)) {
+  ProfileEncoding encoding = DetectProfileEncoding(bytes);
+  switch (encoding) {
     case ProfileEncoding::Ansi:
     case ProfileEncoding::Utf16Le:
-      result.reader = std::make_unique<WindowsProfileReader>(widePath);
+      result.reader = std::make_unique<WindowsProfileReader>(widePath, std::move(bytes), encoding);
       break;
     case ProfileEncoding::Utf8:
     case ProfileEncoding::Utf8WithMark:
@@ -353,7 +440,7 @@ OpenedConfig OpenConfigFile(const std::string& path) {
 
 // ---- Finding programs and documents ------------------------------------------------------
 
-bool ProgramFound(const std::string& name) {
+std::string ProgramPath(const std::string& name) {
   std::vector<std::string> directories = {LocateProgram().directory};
   directories.push_back(SystemDirectory([](wchar_t* buffer, UINT size) {
     DWORD length = GetCurrentDirectoryW(size, buffer);
@@ -375,11 +462,62 @@ bool ProgramFound(const std::string& name) {
   for (const std::string& candidate : WindowsProgramCandidates(name, directories)) {
     DWORD attributes = GetFileAttributesW(Wide(candidate).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      return true;
+      return candidate;
     }
   }
-  return false;
+  return {};
 }
+
+ProgramKind KindOfProgram(const std::string& path) {
+  // CreateProcessW starts programs, and batch files through the command
+  // processor; anything else is a document for the shell.
+  std::size_t dot = path.find_last_of(".\\/:");
+  std::string extension = dot != std::string::npos && path[dot] == '.' ? path.substr(dot) : "";
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const char* runnable : {".exe", ".com", ".bat", ".cmd"}) {
+    if (extension == runnable) return ProgramKind::Runnable;
+  }
+  return ProgramKind::Document;
+}
+
+std::string FullPath(const std::string& name) {
+  std::wstring wide = Wide(name);
+  DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return name;
+  std::wstring full(length, L'\0');
+  length = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+  return Narrow(std::wstring_view(full.data(), length));
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  // The same volume and file index: links and letter case set aside.
+  auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    HANDLE file = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool known = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    return known;
+  };
+  BY_HANDLE_FILE_INFORMATION first{}, second{};
+  return identity(a, first) && identity(b, second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+bool OpenerFound() { return true; }
+
+LogonPlaces ReadLogonPlaces() {
+  LogonPlaces places;
+  for (const auto& [folder, name] : {std::pair{&kStartupFolder, "the Startup folder"},
+                                     std::pair{&kCommonStartupFolder, "the all-users Startup folder"}}) {
+    ReadStartupFolder(*folder, name, places);
+  }
+  ReadRunKey(HKEY_CURRENT_USER, "HKCU", places);
+  ReadRunKey(HKEY_LOCAL_MACHINE, "HKLM", places);
+  return places;
+}
+
 
 bool PathExists(const std::string& name) {
   return GetFileAttributesW(Wide(name).c_str()) != INVALID_FILE_ATTRIBUTES;

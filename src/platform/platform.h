@@ -10,10 +10,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/command_line.h"
 #include "text/ini_reader.h"
 #include "text/locale_settings.h"
+#include "text/logon_entry.h"
 
 namespace platform {
 
@@ -86,6 +88,8 @@ bool ConsoleClosesWithProgram();
 std::string FirstArgument();
 // The argument after the first one, by the same rules.
 std::string SecondArgument();
+// The one after that: more than any command takes.
+std::string ThirdArgument();
 
 ProgramLocation LocateProgram();
 
@@ -113,14 +117,59 @@ OpenedConfig OpenConfigFile(const std::string& path);
 
 // ---- Finding programs and documents ------------------------------------------
 
-// Whether a "wait" start of name would find a program: on POSIX by the PATH
-// lookup a start makes; on Windows by the search CreateProcessW makes for a
-// command line's first item (the program's directory, the current directory,
-// the system directories, PATH; ".exe" added when there is no extension).
-bool ProgramFound(const std::string& name);
+// The file that a "wait" start of name would run, or the empty text when it
+// finds none: on POSIX by the PATH lookup a start makes (an executable
+// regular file); on Windows by the search CreateProcessW makes for a command
+// line's first item (the program's directory, the current directory, the
+// system directories, PATH; ".exe" added when there is no extension).
+std::string ProgramPath(const std::string& name);
+inline bool ProgramFound(const std::string& name) { return !ProgramPath(name).empty(); }
+
+// What a found program file is, as far as a "wait" start goes.
+enum class ProgramKind {
+  Runnable,       // a program the system can start
+  NotExecutable,  // POSIX: no execute permission for this user
+  NoFormat,       // POSIX: neither a binary nor a script with #!
+  Document,       // Windows: a file CreateProcessW does not start (note.txt)
+};
+ProgramKind KindOfProgram(const std::string& path);
+
+// The full path of a file name as a run would find it from the current
+// directory (links kept); the name itself when that cannot be made.
+std::string FullPath(const std::string& name);
+
+// Whether two paths name the same file (links and, on Windows, letter case
+// set aside); false when either is missing.
+bool SameFile(const std::string& a, const std::string& b);
+
+// Whether a document could be handed to the desktop's opener at all: POSIX,
+// an xdg-open (or open) on PATH; Windows, always.
+bool OpenerFound();
 
 // Whether name is an existing file or directory, as the shell would open it.
 bool PathExists(const std::string& name);
+
+// ---- What starts at logon --------------------------------------------------------
+
+// A program that the desktop starts at logon for this user, and where that
+// is set.
+struct LogonStart {
+  std::string place;  // a file, or a registry value, as a user would find it
+  CommandWords command;  // the program first, then its arguments
+};
+
+struct LogonPlaces {
+  std::vector<LogonStart> starts;
+  std::vector<std::string> unreadable;  // a place that could not be read, and why
+};
+
+// Reads, and only reads, the places that start programs at logon. POSIX: the
+// XDG autostart folders (the user's, then the system's; a user's file hides
+// the system's of the same name; Hidden, OnlyShowIn and NotShowIn honoured
+// for XDG_CURRENT_DESKTOP) and the systemd user units enabled in the user's
+// ~/.config/systemd/user. Windows: the user's and all users' Startup folders
+// (shortcuts resolved) and the Run keys of HKCU and HKLM.
+LogonPlaces ReadLogonPlaces();
 
 // ---- Clock and locale -------------------------------------------------------
 

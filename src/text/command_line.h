@@ -29,6 +29,9 @@ std::string FirstArgumentOfCommandLine(std::string_view commandLine);
 // same rules; empty when there are fewer items.
 std::string ArgumentOfCommandLine(std::string_view commandLine, int number);
 
+// Every item of a command line, the program's name first, by the same rules.
+std::vector<std::string> CommandLineItems(std::string_view commandLine);
+
 // The first argument of an already split argv that is not empty, cut to 4096
 // bytes; empty when there is none.
 std::string FirstArgumentOfArgv(int argc, char** argv);

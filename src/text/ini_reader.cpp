@@ -82,6 +82,25 @@ std::string_view FirstSectionText(const PreparedProfile& profile, std::string_vi
   return {};
 }
 
+// The line numbers of a text, asked for at offsets that only grow: CR LF, LF
+// and a lone CR each end one line.
+class LineCounter {
+ public:
+  explicit LineCounter(std::string_view text) : text_(text) {}
+  int LineAt(std::size_t offset) {
+    for (; at_ < offset && at_ < text_.size(); ++at_) {
+      char c = text_[at_];
+      if (c == '\n' || (c == '\r' && (at_ + 1 >= text_.size() || text_[at_ + 1] != '\n'))) ++line_;
+    }
+    return line_;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  int line_ = 1;
+};
+
 }  // namespace
 
 PreparedProfile PrepareProfile(std::string fileBytes) {
@@ -97,13 +116,14 @@ PreparedProfile PrepareProfile(std::string fileBytes) {
   }
 
   std::string_view rest = profile.text;
+  LineCounter lines(profile.text);
   while (!rest.empty()) {
     std::size_t lineStart = profile.text.size() - rest.size();
     std::string_view name;
     if (!HeaderName(Trim(NextLine(rest)), name)) continue;
     if (!profile.sections.empty()) profile.sections.back().end = lineStart;
     profile.sections.push_back({std::string(name), profile.text.size() - rest.size(),
-                                profile.text.size()});
+                                profile.text.size(), lines.LineAt(lineStart)});
   }
   return profile;
 }
@@ -135,11 +155,14 @@ std::vector<ProfileLine> ProfileSectionLines(const PreparedProfile& profile,
                                              std::string_view section) {
   std::vector<ProfileLine> result;
   std::string_view lines = FirstSectionText(profile, section);
+  LineCounter counter(profile.text);
   while (!lines.empty()) {
+    std::size_t lineStart = static_cast<std::size_t>(lines.data() - profile.text.data());
     std::string_view line = Trim(NextLine(lines));
     if (line.empty() || line.front() == ';') continue;
     std::size_t equals = line.find('=');
     ProfileLine entry;
+    entry.line = counter.LineAt(lineStart);
     entry.key = CutAtNul(Trim(line.substr(0, equals)));
     if (equals != std::string_view::npos) {
       entry.hasEquals = true;

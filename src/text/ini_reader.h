@@ -15,6 +15,7 @@ struct ProfileSection {
   std::string name;
   std::size_t begin = 0;  // just after the header line
   std::size_t end = 0;    // at the next header, or the end of the text
+  int line = 0;           // the header's line in the file, from 1
 };
 
 // An INI file made ready for many reads: the text in the reader's encoding
@@ -59,6 +60,7 @@ struct ProfileLine {
   std::string key;
   std::string value;
   bool hasEquals = false;
+  int line = 0;  // its line in the file, from 1 (CR LF, LF and CR each end one)
 };
 
 // The names of the sections, in file order, repeats included; a section with
@@ -72,19 +74,18 @@ std::vector<std::string> ProfileSectionNames(const PreparedProfile& profile);
 std::vector<ProfileLine> ProfileSectionLines(const PreparedProfile& profile,
                                              std::string_view section);
 
-// A configuration file opened for reading: the values of its keys and the
-// listing of its sections, as the profile functions give them. Each system
-// has its own; PreparedProfileReader reads a file's text that is held whole.
+// A configuration file opened for reading: the values of its keys, as the
+// profile functions give them, and its text for a listing. Each system has
+// its own; PreparedProfileReader reads a file's text that is held whole.
 class ProfileReader {
  public:
   virtual ~ProfileReader() = default;
   // One value by the rules of ProfileValue: at most 2047 bytes, the empty text
   // when the section or the key is missing.
   virtual std::string Value(const std::string& section, const std::string& key) const = 0;
-  // The section names, in file order, repeats included.
-  virtual std::vector<std::string> SectionNames() const = 0;
-  // The lines of the first section of that name, without comments.
-  virtual std::vector<ProfileLine> SectionLines(const std::string& section) const = 0;
+  // The file's text as the program reads it (UTF-8, or the bytes of an ANSI
+  // file on POSIX), for PrepareProfile and the listing of its sections.
+  virtual std::string Text() const = 0;
 };
 
 class PreparedProfileReader : public ProfileReader {
@@ -94,10 +95,7 @@ class PreparedProfileReader : public ProfileReader {
   std::string Value(const std::string& section, const std::string& key) const override {
     return ProfileValue(profile_, section, key);
   }
-  std::vector<std::string> SectionNames() const override { return ProfileSectionNames(profile_); }
-  std::vector<ProfileLine> SectionLines(const std::string& section) const override {
-    return ProfileSectionLines(profile_, section);
-  }
+  std::string Text() const override { return profile_.text; }
 
  private:
   PreparedProfile profile_;
