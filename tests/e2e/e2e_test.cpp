@@ -67,6 +67,10 @@ const Target& TheTarget() {
     // wherever the tests themselves run.
     ::setenv("LC_ALL", "C", 1);
     ::setenv("TERM", "xterm", 1);
+    // --check looks at what starts at logon: none of this machine's places.
+    fs::create_directories("/tmp/ordovan-e2e-config/system");
+    ::setenv("XDG_CONFIG_HOME", "/tmp/ordovan-e2e-config", 1);
+    ::setenv("XDG_CONFIG_DIRS", "/tmp/ordovan-e2e-config/system", 1);
     return t;
   }();
   return target;
@@ -1008,16 +1012,17 @@ TEST(EndToEnd, CheckSaysWhatARunWouldDoAndFindsMistakes) {
   const Case cases[] = {
       {"clean", "[File1]\nName=" + helper + "\nCmdS=x\nSize=wait\nTime=30\n", 0, ""},
       {"mode word in capitals", "[File1]\nName=" + helper + "\nSize=Wait\n", 4,
-       "[File1] Size \"Wait\": not a mode word; \"wait\" was probably meant."},
+       "line 3: [File1] Size \"Wait\": not a mode word; \"wait\" was probably meant."},
       {"time with a unit", "[File2]\nName=" + helper + "\nSize=wait\nTime=5s\n", 4,
-       "[File2] Time \"5s\": not a whole number of seconds."},
-      {"section without a name", "[File3]\nCmdS=-x\nTime=30\n", 4,
-       "[File3] Name \"\": empty, while the section has other keys."},
+       "line 4: [File2] Time \"5s\": not a whole number of seconds."},
+      {"section without a name", "[File1]\nName=" + helper + "\nSize=wait\n[File3]\nCmdS=-x\nTime=30\n", 4,
+       "line 4: [File3] Name \"\": empty, while the section has other keys."},
       {"program that is not there", "[File4]\nName=" + missing + "\nSize=wait\n", 4,
-       "[File4] Name \"" + missing + "\": no such program."},
-      {"twelfth section", "[File12]\nName=" + helper + "\n", 4, "[File12]: not a chain section"},
+       "line 2: [File4] Name \"" + missing + "\": no such program."},
+      {"twelfth section", "[File12]\nName=" + helper + "\n[File1]\nName=" + helper + "\nSize=wait\n", 4,
+       "line 1: [File12]: not a chain section"},
       {"unknown key", "[File1]\nName=" + helper + "\nSize=wait\nCommand=x\n", 4,
-       "[File1] Command \"x\": not a key of a chain entry"},
+       "line 4: [File1] Command \"x\": not a key of a chain entry"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1062,6 +1067,102 @@ TEST(EndToEnd, CheckSaysWhatARunWouldDoAndFindsMistakes) {
   EXPECT_EQ(AfterBanner(missingFile.output),
             TheTarget().bullet + "Configuration file: " + ForTarget(empty.Dir() / "none.ini") +
                 Eol() + MissingLines(ForTarget(empty.Dir() / "none.ini")));
+}
+
+// --check looks at the places a desktop starts programs from at logon, and
+// finds this chain started twice, and a program of the chain that another
+// place starts on its own.
+TEST(EndToEnd, CheckFindsDoubleStartsAtLogon) {
+  ProgramDir dir;
+  const std::string helper = Helper("record_args");
+  dir.Write("ordovan.ini", "[File1]\nName=" + helper + "\nCmdS=" + ForTarget(dir.Root() / "a.txt") +
+                               "\nSize=wait\n");
+  std::vector<std::string> places;
+  std::vector<std::function<void()>> cleanUp;
+  if (TheTarget().windows) {
+    auto run = [&](std::vector<std::string> words) {
+      std::vector<std::string> argv = TheTarget().runner;
+      argv.insert(argv.end(), words.begin(), words.end());
+      return RunProgram(argv, StandardOutput::File, dir.Root().string());
+    };
+    const std::string probe = ForTarget(fs::path(TheTarget().helpers).parent_path() / "shortcut_probe.exe");
+    RunResult shortcut = run({probe, "OrdovanTest", ForTarget(dir.Program())});
+    ASSERT_EQ(shortcut.status, 0) << shortcut.errors;
+    places.push_back(shortcut.output.substr(0, shortcut.output.find_last_not_of("\r\n") + 1));
+    cleanUp.push_back([=] { run({probe, "--remove", "OrdovanTest"}); });
+    const std::string key = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+    ASSERT_EQ(run({"reg", "add", key, "/v", "OrdovanTest", "/d", "\"" + ForTarget(dir.Program()) + "\"", "/f"}).status, 0);
+    ASSERT_EQ(run({"reg", "add", key, "/v", "OrdovanHelper", "/d", "\"" + helper + "\" --tray", "/f"}).status, 0);
+    cleanUp.push_back([=] {
+      run({"reg", "delete", key, "/v", "OrdovanTest", "/f"});
+      run({"reg", "delete", key, "/v", "OrdovanHelper", "/f"});
+    });
+    places.push_back(key + ": OrdovanTest");
+    places.push_back(key + ": OrdovanHelper");
+  } else {
+    // A home of its own: an autostart file and an enabled user unit that both
+    // run this chain, a hidden one that does not count, and one that starts
+    // the chain's program.
+    const fs::path config = dir.Root() / "config";
+    auto write = [](const fs::path& path, const std::string& text) {
+      fs::create_directories(path.parent_path());
+      std::ofstream(path) << text;
+    };
+    write(config / "autostart/ordovan.desktop",
+          "[Desktop Entry]\nType=Application\nName=Ordovan\nExec=\"" + dir.Program().string() + "\"\n");
+    write(config / "autostart/hidden.desktop",
+          "[Desktop Entry]\nType=Application\nName=Old\nExec=" + dir.Program().string() + "\nHidden=true\n");
+    write(config / "autostart/helper.desktop",
+          "[Desktop Entry]\nType=Application\nName=Helper\nExec=" + helper + " --tray\n");
+    write(config / "systemd/user/ordovan.service",
+          "[Unit]\nDescription=Ordovan\n[Service]\nExecStart=" + dir.Program().string() + " ordovan.ini\n");
+    fs::create_directories(config / "systemd/user/graphical-session.target.wants");
+    fs::create_symlink(config / "systemd/user/ordovan.service",
+                       config / "systemd/user/graphical-session.target.wants/ordovan.service");
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    cleanUp.push_back([] { ::setenv("XDG_CONFIG_HOME", "/tmp/ordovan-e2e-config", 1); });
+    places = {(config / "autostart/ordovan.desktop").string(),
+              (config / "systemd/user/graphical-session.target.wants/ordovan.service").string(),
+              (config / "autostart/helper.desktop").string()};
+  }
+  RunResult result = dir.Run({"--check"});
+  for (auto& clean : cleanUp) clean();
+  ExpectCleanExit(result, 4);
+  std::string rest = AfterBanner(result.output);
+  const std::string& bullet = TheTarget().bullet;
+  EXPECT_NE(rest.find(bullet + "this chain is started at logon by 2 places: " + places[0] + " and " +
+                      places[1] + ". Each runs every program of the chain again: keep one" + Eol()),
+            std::string::npos)
+      << rest;
+  EXPECT_NE(rest.find(bullet + "line 2: [File1] Name \"" + helper + "\": also started at logon by " +
+                      places[2] + ", so it runs twice. Start it from one place only" + Eol()),
+            std::string::npos)
+      << rest;
+  EXPECT_TRUE(rest.ends_with(bullet + "1 entry, 2 findings" + Eol())) << rest;
+}
+
+// Every chain that a run ends with a "failed!" line is flagged by --check
+// first: the failing scenarios of this suite, checked.
+TEST(EndToEnd, CheckFlagsEveryChainThatARunFailsOn) {
+  const std::string record = ForTarget(fs::path("/tmp/ordovan-check-record.txt"));
+  const std::string missingProgram = ForTarget(fs::path("/tmp/ordovan-no-such-dir") /
+                                               (TheTarget().windows ? "nothing.exe" : "nothing"));
+  const std::string missingDocument = ForTarget(fs::path("/tmp/ordovan-no-such-dir/gone.ordovandoc"));
+  const std::string chains[] = {
+      "[File2]\nName=" + missingProgram + "\nSize=wait\n[File5]\nName=" + Helper("record_args") +
+          "\nCmdS=" + record + "\nSize=wait\n",
+      "[File1]\nName=" + missingDocument + "\nSize=normal\n[File2]\nName=" + Helper("record_args") +
+          "\nCmdS=" + record + "\nSize=wait\n",
+  };
+  for (const std::string& chain : chains) {
+    ProgramDir dir;
+    dir.Write("ordovan.ini", chain);
+    RunResult run = dir.Run({});
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_NE(run.output.find("> failed!"), std::string::npos) << run.output;
+    RunResult check = dir.Run({"--check"});
+    EXPECT_EQ(check.status, 4) << check.output;
+  }
 }
 
 // A redirected run makes exactly the writes the flush rules give: on POSIX
