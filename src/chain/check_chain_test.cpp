@@ -62,6 +62,16 @@ TEST_F(CheckChainTest, CleanFileSaysWhatARunDoesAndFindsNothing) {
   }
 }
 
+TEST_F(CheckChainTest, TheOptionalKeysAreSaidAsARunMakesThem) {
+  fake::state.environment = {{"APPS", "tool"}, {"HOME", "/home/me"}};
+  fake::state.folders = {"C:\\Chain\\work"};
+  auto lines = Check(std::string("[File1]\nName=") + (kWindows ? "%APPS%.exe" : "$APPS.exe") +
+                     "\nCmdS=-x\nSize=wait\nDir=work\nExpand=yes\nSkip=running\nTime=2\n");
+  ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], "Slot 1: run \"tool.exe\" -x and wait for its end, in C:\\Chain\\work, unless it "
+                      "is already running, then pause 2 seconds");
+}
+
 TEST_F(CheckChainTest, ShellStartsAreSaidAsEachSystemMakesThem) {
   fake::state.programs.insert("viewer");
   auto lines = Check("[File1]\nName=report.html\nSize=max\n[File2]\nName=viewer\nCmdS=-p\nSize=hide\n");
@@ -116,8 +126,23 @@ const FindingCase kFindings[] = {
      "takes it as 0 and makes no pause"},
     {"negative pause", "[File1]\r\nName=tool.exe\r\nSize=wait\r\nTime=-3\r\n",
      "line 4: [File1] Time \"-3\": negative. A run makes no pause"},
-    {"keys but no Name", "[File1]\nName=tool.exe\nSize=wait\n; comment\n[File3]\nCmdS=-x\nTime=30\n",
-     "line 5: [File3] Name \"\": empty, while the section has other keys. A run skips this slot"},
+    {"keys but no Name", "[File1]\nName=tool.exe\nSize=wait\n; comment\n[File3]\nCmdS=-x\nDir=w\n",
+     "line 5: [File3] Name \"\": empty, while the section has other keys (CmdS, Dir). A run skips "
+     "this slot, and they have no use"},
+    {"folder that is not there", "[File1]\nName=tool.exe\nSize=wait\nDir=work\n",
+     "line 4: [File1] Dir \"work\": no such folder (C:\\Chain\\work). A run cannot start the entry "
+     "there and prints \"failed!\""},
+    {"variable not set",
+     std::string("[File1]\nName=https://example.org/") + (kWindows ? "%NOPE%" : "$NOPE") +
+         "\nSize=hide\nExpand=yes\n",
+     "line 4: [File1] Expand \"yes\": the variable NOPE is not set here. A run leaves it as written"},
+    {"Skip on a document", "[File1]\nName=https://example.org\nSize=hide\nSkip=running\n",
+     "line 4: [File1] Skip \"running\": the entry is no program but a document or URL"},
+    {"Expand not yes", "[File1]\nName=tool.exe\nSize=wait\nExpand=true\n",
+     "line 4: [File1] Expand \"true\": not \"yes\", which was probably meant. A run leaves the texts "
+     "as written"},
+    {"Skip not running", "[File1]\nName=tool.exe\nSize=wait\nSkip=if running\n",
+     "line 4: [File1] Skip \"if running\": not \"running\". A run starts the entry as usual"},
     {"nothing to run", "", "nothing to run: no section [File1] to [File11] has a Name."},
     {"program not found", "[File1]\nName=gone.exe\nSize=wait\n",
      "line 2: [File1] Name \"gone.exe\": no such program. A run cannot start it and prints "
@@ -147,8 +172,8 @@ const FindingCase kFindings[] = {
     {"section name with a blank", "[File1]\nName=tool.exe\nSize=wait\n[File 3]\nName=tool.exe\n",
      "line 4: [File 3]: not a chain section"},
     {"unknown key", "[File1]\nName=tool.exe\nSize=wait\nCommand=x\n",
-     "line 4: [File1] Command \"x\": not a key of a chain entry (Name, CmdS, Size, Time). A run "
-     "ignores it"},
+     "line 4: [File1] Command \"x\": not a key of a chain entry (Name, CmdS, Size, Time, Dir, "
+     "Expand, Skip). A run ignores it"},
     {"second key", "[File1]\nName=tool.exe\nSize=wait\nName=other.exe\n",
      "line 4: [File1] Name \"other.exe\": a second Name in this section. A run reads only the first"},
     {"second section", "[File1]\nName=tool.exe\nSize=wait\n[file1]\nName=other.exe\n",

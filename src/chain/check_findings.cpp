@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "chain/start_plan.h"
 #include "config/time_value.h"
 #include "platform/platform.h"
 #include "text/ascii.h"
@@ -16,7 +17,7 @@ constexpr bool kWindows = true;
 constexpr bool kWindows = false;
 #endif
 
-constexpr const char* kKeys[] = {"Name", "CmdS", "Size", "Time"};
+constexpr const char* kKeys[] = {"Name", "CmdS", "Size", "Time", "Dir", "Expand", "Skip"};
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -175,6 +176,64 @@ void CheckQuotedCmdS(const CheckedSlot& slot, std::vector<Finding>& findings) {
                       "). To pass one, write CmdS=" + one));
 }
 
+// Expand and Skip: known values only.
+void CheckOptionalKeys(const CheckedSlot& slot, std::vector<Finding>& findings) {
+  struct Key {
+    const char* key;
+    const std::string& value;
+    int line;
+    std::string_view word;  // the one value that does something, if any
+    const char* otherwise;  // what a run does with any other value
+  };
+  const Key keys[] = {
+      {"Dir", slot.dir, slot.dirLine, {}, ""},
+      {"Expand", slot.expand, slot.expandLine, kExpandYes, "leaves the texts as written"},
+      {"Skip", slot.skip, slot.skipLine, kSkipRunning, "starts the entry as usual"},
+  };
+  for (const Key& key : keys) {
+    if (key.line == 0) continue;
+    if (slot.name.empty()) continue;  // the slot's own finding names the key
+    if (key.word.empty() || key.value.empty() || key.value == key.word) continue;
+    std::string_view text = key.value;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    std::string lowered = AsciiLowered(text);
+    bool meant = lowered == key.word || (key.word == kExpandYes && (lowered == "true" || lowered == "1" ||
+                                                                    lowered == "on")) ||
+                 (key.word == kSkipRunning && (lowered == "yes" || lowered == "true" || lowered == "1"));
+    std::string message = "not \"" + std::string(key.word) + "\"";
+    if (meant) message += ", which was probably meant";
+    Add(findings, key.line,
+        FindingText(slot.section, key.key, Quoted(key.value),
+                    message + ". A run " + key.otherwise));
+  }
+}
+
+// What Dir, Expand and Skip make of the slot.
+void CheckPlan(const CheckedSlot& slot, const StartPlan& plan, std::vector<Finding>& findings) {
+  for (const std::string& name : plan.unset) {
+    int line = slot.expandLine;
+    Add(findings, line,
+        FindingText(slot.section, "Expand", Quoted(slot.expand),
+                    "the variable " + name + " is not set here. A run leaves it as written"));
+  }
+  if (!plan.dir.empty() && !platform::PathExists(plan.dir)) {
+    Add(findings, slot.dirLine,
+        FindingText(slot.section, "Dir", Quoted(slot.dir),
+                    "no such folder (" + plan.dir + "). A run cannot start the entry there and "
+                    "prints \"failed!\""));
+  }
+  if (plan.skipWhenRunning) {
+    std::string program = platform::ProgramPath(plan.name);
+    if (program.empty() || platform::KindOfProgram(program) != platform::ProgramKind::Runnable) {
+      Add(findings, slot.skipLine,
+          FindingText(slot.section, "Skip", Quoted(slot.skip),
+                      "the entry is no program but a document or URL, which nothing tells "
+                      "running or not. A run starts it as usual"));
+    }
+  }
+}
+
 }  // namespace
 
 std::string FindingText(const std::string& section, const std::string& key,
@@ -195,6 +254,9 @@ CheckedSlots ReadCheckedSlots(const ProfileReader& reader, const PreparedProfile
     slot.cmdS = reader.Value(slot.section, "CmdS");
     slot.size = reader.Value(slot.section, "Size");
     slot.time = reader.Value(slot.section, "Time");
+    slot.dir = reader.Value(slot.section, "Dir");
+    slot.expand = reader.Value(slot.section, "Expand");
+    slot.skip = reader.Value(slot.section, "Skip");
     for (const ProfileSection& section : text.sections) {
       if (SameAsciiName(section.name, slot.section)) {
         slot.sectionLine = section.line;
@@ -202,10 +264,10 @@ CheckedSlots ReadCheckedSlots(const ProfileReader& reader, const PreparedProfile
       }
     }
     // The first line of each key in the first section of that name, as a run reads it.
-    std::pair<const char*, int*> keys[] = {{"Name", &slot.nameLine},
-                                           {"CmdS", &slot.cmdSLine},
-                                           {"Size", &slot.sizeLine},
-                                           {"Time", &slot.timeLine}};
+    std::pair<const char*, int*> keys[] = {
+        {"Name", &slot.nameLine}, {"CmdS", &slot.cmdSLine},     {"Size", &slot.sizeLine},
+        {"Time", &slot.timeLine}, {"Dir", &slot.dirLine},       {"Expand", &slot.expandLine},
+        {"Skip", &slot.skipLine}};
     for (const ProfileLine& line : ProfileSectionLines(text, slot.section)) {
       for (auto& [key, where] : keys) {
         if (line.hasEquals && *where == 0 && SameAsciiName(line.key, key)) {
@@ -218,17 +280,28 @@ CheckedSlots ReadCheckedSlots(const ProfileReader& reader, const PreparedProfile
   return slots;
 }
 
+ChainEntry EntryOf(const CheckedSlot& slot) {
+  return {slot.name, slot.cmdS, slot.size, ParseTimeValue(slot.time), slot.dir, slot.expand, slot.skip};
+}
+
 void CheckSlots(const CheckedSlots& slots, std::vector<Finding>& findings) {
   for (const CheckedSlot& slot : slots) {
+    CheckOptionalKeys(slot, findings);
     if (slot.name.empty()) continue;
     CheckModeWord(slot, findings);
     CheckPause(slot, findings);
+    // What the run starts: Name and CmdS with their variables expanded.
+    StartPlan plan = PlanStart(EntryOf(slot), platform::LocateProgram().directory);
+    CheckedSlot started = slot;
+    started.name = plan.name;
+    started.cmdS = plan.cmdS;
     if (ModeOf(slot.size) == Mode::Wait) {
-      CheckWaitTarget(slot, findings);
+      CheckWaitTarget(started, findings);
     } else {
-      CheckShellTarget(slot, findings);
+      CheckShellTarget(started, findings);
     }
-    CheckQuotedCmdS(slot, findings);
+    CheckQuotedCmdS(started, findings);
+    CheckPlan(slot, plan, findings);
   }
 }
 
@@ -262,7 +335,8 @@ void CheckLine(const std::string& section, const ProfileLine& line,
   if (!IsKnownKey(line.key)) {
     Add(findings, line.line,
         FindingText(section, line.key, text,
-                    "not a key of a chain entry (Name, CmdS, Size, Time). A run ignores it"));
+                    "not a key of a chain entry (Name, CmdS, Size, Time, Dir, Expand, Skip). A run "
+                    "ignores it"));
     return;
   }
   for (const std::string& key : keysSeen) {
@@ -309,14 +383,23 @@ void CheckSections(const PreparedProfile& text, const CheckedSlots& slots,
     std::vector<std::string> keysSeen;
     for (const ProfileLine& line : lines) CheckLine(section.name, line, keysSeen, findings);
     if (!lines.empty() && slots[slot - 1].name.empty()) {
+      std::string keys;
+      for (const std::string& key : keysSeen) keys += (keys.empty() ? "" : ", ") + key;
       Add(findings, section.line,
           FindingText(section.name, "Name", Quoted(""),
-                      "empty, while the section has other keys. A run skips this slot"));
+                      "empty, while the section has other keys" +
+                          (keys.empty() ? std::string() : " (" + keys + ")") +
+                          ". A run skips this slot, and they have no use"));
     }
   }
 }
 
-std::string WhatARunDoes(const CheckedSlot& slot) {
+std::string WhatARunDoes(const CheckedSlot& written) {
+  // The texts as a run has them, variables expanded.
+  StartPlan plan = PlanStart(EntryOf(written), platform::LocateProgram().directory);
+  CheckedSlot slot = written;
+  slot.name = plan.name;
+  slot.cmdS = plan.cmdS;
   Mode mode = ModeOf(slot.size);
   std::string line;
   if (mode == Mode::Wait) {
@@ -332,6 +415,8 @@ std::string WhatARunDoes(const CheckedSlot& slot) {
     line = "start " + slot.name + (slot.cmdS.empty() ? "" : " " + slot.cmdS) +
            " detached, without waiting" + (mode == Mode::Hide ? ", with no output" : "");
   }
+  if (!plan.dir.empty()) line += ", in " + plan.dir;
+  if (plan.skipWhenRunning) line += ", unless it is already running";
   std::int32_t pause = ParseTimeValue(slot.time);
   return line + (pause > 0 ? ", then pause " + Seconds(pause) : ", no pause");
 }

@@ -22,15 +22,19 @@ struct Finding {
 struct CheckedSlot {
   int number = 0;
   std::string section;  // File1 to File11
-  std::string name, cmdS, size, time;
+  std::string name, cmdS, size, time, dir, expand, skip;
   std::string writtenCmdS;  // CmdS as written, quotation marks kept
   int sectionLine = 0, nameLine = 0, cmdSLine = 0, sizeLine = 0, timeLine = 0;
+  int dirLine = 0, expandLine = 0, skipLine = 0;
 };
 
 using CheckedSlots = std::array<CheckedSlot, kChainSlots>;
 
 // The slots: values from the reader a run uses, lines from the file's text.
 CheckedSlots ReadCheckedSlots(const ProfileReader& reader, const PreparedProfile& text);
+
+// The entry a run makes of a slot.
+ChainEntry EntryOf(const CheckedSlot& slot);
 
 // "[section] key text: message", the form of every finding about a key.
 std::string FindingText(const std::string& section, const std::string& key,

@@ -3,9 +3,9 @@
 #include "console/output.h"
 #include "text/command_line.h"
 
-bool ExecAndWait(const std::string& name, const std::string& cmdS) {
+bool ExecAndWait(const std::string& name, const std::string& cmdS, const std::string& folder) {
   HandOverBeforeStart();
-  bool started = platform::StartAndWait(name, cmdS);
+  bool started = platform::StartAndWait(name, cmdS, folder);
   PrintLine({Bullet(), Text("<"), Text(CommandLine(name, cmdS)),
              Text(started ? "> done!" : "> failed!")});
   return started;
@@ -23,11 +23,12 @@ platform::ShowState ShowStateOf(Mode mode) {
   return platform::ShowState::ShownNormally;
 }
 
-bool LaunchEntry(const std::string& name, const std::string& cmdS, const std::string& size) {
+bool LaunchEntry(const std::string& name, const std::string& cmdS, const std::string& size,
+                 const std::string& folder) {
   Mode mode = ModeOf(size);
-  if (mode == Mode::Wait) return ExecAndWait(name, cmdS);
+  if (mode == Mode::Wait) return ExecAndWait(name, cmdS, folder);
   HandOverBeforeStart();
-  if (platform::ShellOpen(name, cmdS, ShowStateOf(mode))) return true;
+  if (platform::ShellOpen(name, cmdS, ShowStateOf(mode), folder)) return true;
   PrintLine({Bullet(), Text("<"), Text(name), Text("> failed!")});
   return false;
 }

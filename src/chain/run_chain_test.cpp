@@ -8,6 +8,12 @@ namespace {
 using platform::ShowState;
 using EventList = std::vector<fake::Event>;
 
+#ifdef _WIN32
+constexpr bool kWindowsBuild = true;
+#else
+constexpr bool kWindowsBuild = false;
+#endif
+
 class RunChainTest : public FakePlatformTest {
  protected:
   void SetUp() override {
@@ -78,6 +84,71 @@ TEST_F(RunChainTest, TimeStampIsReadForEachSlotWithTheRunsLocale) {
   ChainTable[0] = {"midnight.exe", "", "hide", 0};
   EXPECT_TRUE(RunChain());
   EXPECT_EQ(fake::state.writes.front(), Bullet() + "2026-12-11 Run: midnight.exe" + Eol());
+}
+
+// The optional keys: Dir, Expand, Skip.
+
+TEST_F(RunChainTest, DirIsTheFolderTheEntryStartsIn) {
+  const std::string absolute = kWindowsBuild ? "D:\\abs" : "/abs";
+  fake::state.folders = {"C:\\Chain\\work", absolute};
+  ChainTable[0] = {"tool.exe", "-x", "wait", 0, "work"};   // beside the program
+  ChainTable[1] = {"doc.txt", "", "normal", 0, absolute};
+  ChainTable[2] = {"tool.exe", "", "hide", 0, "missing"};  // a start there fails
+  EXPECT_FALSE(RunChain());
+  std::vector<fake::Event> starts;
+  for (const fake::Event& event : Events()) {
+    if (event.kind == fake::Event::Kind::Wait || event.kind == fake::Event::Kind::Open) starts.push_back(event);
+  }
+  EXPECT_EQ(starts, (EventList{fake::Wait("tool.exe", "-x", "C:\\Chain\\work"),
+                               fake::Open("doc.txt", "", ShowState::Shown, absolute),
+                               fake::Open("tool.exe", "", ShowState::Hidden, "C:\\Chain\\missing")}));
+  EXPECT_EQ(fake::state.writes.back(), Bullet() + "<tool.exe> failed!" + Eol());
+}
+
+TEST_F(RunChainTest, ExpandYesExpandsNameCmdSAndDirAndTheRunLineShowsIt) {
+#ifdef _WIN32
+  ChainTable[0] = {"%APPS%\\tool.exe", "%WORK% %NOPE%", "wait", 0, "%WORK%", "yes"};
+  const std::string name = "C:\\Apps\\tool.exe";
+  const std::string parameters = "C:\\Work %NOPE%";
+#else
+  ChainTable[0] = {"$APPS/tool", "${WORK} $NOPE", "wait", 0, "~/w", "yes"};
+  const std::string name = "C:\\Apps/tool";
+  const std::string parameters = "C:\\Work $NOPE";
+#endif
+  ChainTable[1] = ChainTable[0];
+  ChainTable[1].Expand = "Yes";  // only "yes" expands
+  ChainTable[1].Dir = "";
+  fake::state.environment = {{"APPS", "C:\\Apps"}, {"WORK", "C:\\Work"}, {"HOME", "/home/me"}};
+  fake::state.folders = {"C:\\Work", "/home/me/w"};
+  EXPECT_TRUE(RunChain());
+  EXPECT_EQ(fake::state.writes[0], RunLine(name));
+  EXPECT_EQ(fake::state.titles[0], "Ordovan [run: " + name + "]");
+  EXPECT_EQ(Events()[3], fake::Wait(name, parameters, kWindowsBuild ? "C:\\Work" : "/home/me/w"));
+  EXPECT_EQ(fake::state.writes[2], RunLine(ChainTable[1].Name));
+}
+
+TEST_F(RunChainTest, SkipRunningSkipsARunningProgramWithoutItsPause) {
+  fake::state.programs = {"tray.exe", "other.exe"};
+  fake::state.running = {"tray.exe"};
+  ChainTable[0] = {"tray.exe", "", "normal", 30, "", "", "running"};
+  ChainTable[1] = {"other.exe", "", "normal", 0, "", "", "running"};  // not running: started
+  ChainTable[2] = {"tray.exe", "", "normal", 0, "", "", "Running"};   // only "running" skips
+  EXPECT_TRUE(RunChain());
+  EXPECT_EQ(Events(),
+            (EventList{fake::Clock(),
+                       fake::Write(Bullet() + "12/9/02 2:03:05 pm Skip: tray.exe (already running)" + Eol()),
+                       fake::Clock(), fake::Write(RunLine("other.exe")),
+                       fake::Title("Ordovan [run: other.exe]"),
+                       fake::Open("other.exe", "", ShowState::Shown), fake::Clock(),
+                       fake::Write(RunLine("tray.exe")), fake::Title("Ordovan [run: tray.exe]"),
+                       fake::Open("tray.exe", "", ShowState::Shown)}));
+}
+
+TEST_F(RunChainTest, SkipRunningMeansNothingForADocument) {
+  fake::state.running = {"notes.txt"};  // no program: never looked for
+  ChainTable[0] = {"notes.txt", "", "normal", 0, "", "", "running"};
+  EXPECT_TRUE(RunChain());
+  EXPECT_EQ(fake::state.writes[0], RunLine("notes.txt"));
 }
 
 }  // namespace

@@ -11,7 +11,16 @@ struct ChainEntry {
   std::string CmdS;  // its parameters
   std::string Size;  // the mode word: wait, hide, normal, min, max
   std::int32_t Time = 0;  // pause in seconds after the start
+  // Optional keys; a file without them runs as it always has.
+  std::string Dir = {};     // the folder to start the entry in
+  std::string Expand = {};  // "yes": environment variables in Name, CmdS and Dir
+  std::string Skip = {};    // "running": not started when it already runs
 };
+
+// The one value of Expand and of Skip that does something; they compare byte
+// for byte, as mode words do.
+inline constexpr std::string_view kExpandYes = "yes";
+inline constexpr std::string_view kSkipRunning = "running";
 
 inline constexpr int kChainSlots = 11;
 

@@ -36,7 +36,8 @@ TEST(ConfigPath, TakesAnAbsoluteArgumentAsItStands) {
 TEST_F(LoadConfigTest, FillsTheTableFromTheDefaultFile) {
   fake::state.files["C:\\Chain\\ordovan.ini"] =
       "[File1]\r\nName=C:\\Tools\\backup.exe\r\nCmdS=/quiet\r\nSize=wait\r\nTime=5\r\n"
-      "[File3]\r\nName=C:\\Docs\\report.html\r\nSize=max\r\nTime=10\r\n"
+      "[File3]\r\nName=C:\\Docs\\report.html\r\nSize=max\r\nTime=10\r\ndir=C:\\Docs\r\n"
+      "Expand=\"yes\"\r\n"
       "[File12]\r\nName=never.exe\r\n";
   EXPECT_EQ(Load(), -1);
   EXPECT_EQ(ChainTable[0].Name, "C:\\Tools\\backup.exe");
@@ -47,12 +48,15 @@ TEST_F(LoadConfigTest, FillsTheTableFromTheDefaultFile) {
   EXPECT_EQ(ChainTable[2].CmdS, "");
   EXPECT_EQ(ChainTable[2].Size, "max");
   EXPECT_EQ(ChainTable[2].Time, 10);
+  EXPECT_EQ(ChainTable[2].Dir, "C:\\Docs");
+  EXPECT_EQ(ChainTable[2].Expand, "yes");
+  EXPECT_EQ(ChainTable[2].Skip, "");
   for (int slot : {2, 4, 5, 6, 7, 8, 9, 10, 11}) {
     const ChainEntry& entry = ChainTable[slot - 1];
     EXPECT_TRUE(entry.Name.empty() && entry.CmdS.empty() && entry.Size.empty()) << slot;
     EXPECT_EQ(entry.Time, 0) << slot;
   }
-  EXPECT_EQ(fake::state.profileReads, 44);
+  EXPECT_EQ(fake::state.profileReads, 77);  // Name, CmdS, Size, Time, Dir, Expand, Skip
   EXPECT_TRUE(fake::state.writes.empty());
 }
 

@@ -36,12 +36,15 @@ Event Title(std::string title) { return Make(Event::Kind::Title, std::move(title
 Event ConfigOpen(std::string path) { return Make(Event::Kind::ConfigOpen, std::move(path)); }
 Event ConfigClose() { return Make(Event::Kind::ConfigClose); }
 Event Clock() { return Make(Event::Kind::Clock); }
-Event Wait(std::string name, std::string parameters) {
-  return Make(Event::Kind::Wait, std::move(name), std::move(parameters));
+Event Wait(std::string name, std::string parameters, std::string folder) {
+  Event event = Make(Event::Kind::Wait, std::move(name), std::move(parameters));
+  event.folder = std::move(folder);
+  return event;
 }
-Event Open(std::string name, std::string parameters, platform::ShowState show) {
+Event Open(std::string name, std::string parameters, platform::ShowState show, std::string folder) {
   Event event = Make(Event::Kind::Open, std::move(name), std::move(parameters));
   event.show = show;
+  event.folder = std::move(folder);
   return event;
 }
 Event Sleep(int milliseconds) { return Make(Event::Kind::Sleep, {}, {}, milliseconds); }
@@ -87,11 +90,15 @@ void PrintTo(const Event& event, std::ostream* out) {
     case Event::Kind::ConfigClose: *out << "ConfigClose()"; break;
     case Event::Kind::Clock: *out << "Clock()"; break;
     case Event::Kind::Wait:
-      *out << "Wait(" << Visible(event.text) << ", " << Visible(event.parameters) << ")";
+      *out << "Wait(" << Visible(event.text) << ", " << Visible(event.parameters);
+      if (!event.folder.empty()) *out << ", " << Visible(event.folder);
+      *out << ")";
       break;
     case Event::Kind::Open:
       *out << "Open(" << Visible(event.text) << ", " << Visible(event.parameters) << ", "
-           << ShowName(event.show) << ")";
+           << ShowName(event.show);
+      if (!event.folder.empty()) *out << ", " << Visible(event.folder);
+      *out << ")";
       break;
     case Event::Kind::Sleep: *out << "Sleep(" << event.number << ")"; break;
     case Event::Kind::Exit: *out << "Exit(" << event.number << ")"; break;
@@ -223,7 +230,8 @@ bool OpenerFound() { return state.openerFound; }
 LogonPlaces ReadLogonPlaces() { return state.logonPlaces; }
 
 bool PathExists(const std::string& name) {
-  return state.files.count(name) != 0 || state.programs.count(name) != 0;
+  return state.files.count(name) != 0 || state.programs.count(name) != 0 ||
+         state.folders.count(name) != 0;
 }
 
 LocalTime ReadLocalClock() {
@@ -240,16 +248,30 @@ bool Startable(const std::string& name) {
          state.unstartable.end();
 }
 
-}  // namespace
-
-bool StartAndWait(const std::string& name, const std::string& parameters) {
-  state.events.push_back(fake::Wait(name, parameters));
-  return Startable(name);
+// A start fails for a name set up to fail, and in a folder that is not there.
+bool Startable(const std::string& name, const std::string& folder) {
+  return Startable(name) && (folder.empty() || state.folders.count(folder) != 0);
 }
 
-bool ShellOpen(const std::string& name, const std::string& parameters, ShowState show) {
-  state.events.push_back(fake::Open(name, parameters, show));
-  return Startable(name);
+}  // namespace
+
+bool StartAndWait(const std::string& name, const std::string& parameters,
+                  const std::string& folder) {
+  state.events.push_back(fake::Wait(name, parameters, folder));
+  return Startable(name, folder);
+}
+
+bool ShellOpen(const std::string& name, const std::string& parameters, ShowState show,
+               const std::string& folder) {
+  state.events.push_back(fake::Open(name, parameters, show, folder));
+  return Startable(name, folder);
+}
+
+bool ProgramRunning(const std::string& programPath) { return state.running.count(programPath) != 0; }
+
+std::optional<std::string> EnvironmentVariable(const std::string& name) {
+  auto value = state.environment.find(name);
+  return value == state.environment.end() ? std::nullopt : std::optional<std::string>(value->second);
 }
 
 void SleepMilliseconds(std::uint32_t milliseconds) {

@@ -27,6 +27,7 @@ struct Event {
   Kind kind = Kind::Write;
   std::string text;        // the bytes written, the title, the path, the name started
   std::string parameters;  // of a start
+  std::string folder;      // of a start: the folder it starts in
   platform::ShowState show = platform::ShowState::ShownNormally;  // of a shell start
   int number = 0;          // the milliseconds, the exit status
   bool operator==(const Event&) const = default;
@@ -40,8 +41,9 @@ Event Title(std::string title);
 Event ConfigOpen(std::string path);
 Event ConfigClose();
 Event Clock();
-Event Wait(std::string name, std::string parameters);
-Event Open(std::string name, std::string parameters, platform::ShowState show);
+Event Wait(std::string name, std::string parameters, std::string folder = {});
+Event Open(std::string name, std::string parameters, platform::ShowState show,
+           std::string folder = {});
 Event Sleep(int milliseconds);
 Event Exit(int status);
 
@@ -91,6 +93,10 @@ struct Platform {
   std::string thirdArgument;
   // Names whose start fails; every other start succeeds.
   std::vector<std::string> unstartable;
+  // Program files that are running; the environment; folders that exist.
+  std::set<std::string> running;
+  std::map<std::string, std::string> environment;
+  std::set<std::string> folders;
   int sleptMilliseconds = 0;
 
   // Everything in the order it happened.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <clocale>
 #include <cstdlib>
@@ -187,6 +188,10 @@ class Spawn {
   }
   void Duplicate(int from, int to) {
     if (ready_) Check(::posix_spawn_file_actions_adddup2(&actions_, from, to));
+  }
+  // The child's current directory; a folder it cannot enter fails the start.
+  void ChangeDirectory(const std::string& folder) {
+    if (ready_ && !folder.empty()) Check(::posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str()));
   }
 
   // Starts the first candidate that can be started; false when none can or
@@ -463,18 +468,21 @@ LocaleSettings ReadLocaleSettings() {
   return TranslateLangInfo(info);
 }
 
-bool StartAndWait(const std::string& name, const std::string& parameters) {
+bool StartAndWait(const std::string& name, const std::string& parameters,
+                  const std::string& folder) {
   CollectEndedStarts();
   Command command = MakeCommand(name, ProgramCandidates(name, std::getenv("PATH")),
                                 SplitParameters(parameters));
   Spawn spawn(false);
+  spawn.ChangeDirectory(folder);
   pid_t child = 0;
   if (!spawn.Start(command, child)) return false;
   WaitFor(child);
   return true;
 }
 
-bool ShellOpen(const std::string& name, const std::string& parameters, ShowState show) {
+bool ShellOpen(const std::string& name, const std::string& parameters, ShowState show,
+               const std::string& folder) {
   CollectEndedStarts();
   Command command;
   std::string program = FindExecutable(name);
@@ -493,6 +501,7 @@ bool ShellOpen(const std::string& name, const std::string& parameters, ShowState
   // would wait for this program's end: only a shown start on a terminal
   // writes to that terminal.
   Spawn spawn(true);
+  spawn.ChangeDirectory(folder);
   spawn.OpenNull(STDIN_FILENO, O_RDONLY);
   if (show != ShowState::Hidden && ::isatty(STDOUT_FILENO)) {
     spawn.Duplicate(STDOUT_FILENO, STDERR_FILENO);
@@ -504,6 +513,37 @@ bool ShellOpen(const std::string& name, const std::string& parameters, ShowState
   if (!spawn.Start(command, child)) return false;
   ++detachedStarts;
   return true;
+}
+
+bool ProgramRunning(const std::string& programPath) {
+  struct stat program {};
+  if (::stat(programPath.c_str(), &program) != 0) return false;
+  const uid_t user = ::getuid();
+  DIR* processes = ::opendir("/proc");
+  if (processes == nullptr) return false;
+  bool running = false;
+  char path[300];  // "/proc/" and a name of at most 255 bytes, and "/exe"
+  while (dirent* entry = ::readdir(processes)) {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+    // The process's folder belongs to its user; its exe link leads to its
+    // program file (stat follows it), which only the user can look at.
+    std::snprintf(path, sizeof path, "/proc/%s", entry->d_name);
+    struct stat owner {};
+    if (::stat(path, &owner) != 0 || owner.st_uid != user) continue;
+    std::snprintf(path, sizeof path, "/proc/%s/exe", entry->d_name);
+    struct stat file {};
+    if (::stat(path, &file) == 0 && file.st_dev == program.st_dev && file.st_ino == program.st_ino) {
+      running = true;
+      break;
+    }
+  }
+  ::closedir(processes);
+  return running;
+}
+
+std::optional<std::string> EnvironmentVariable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
 void SleepMilliseconds(std::uint32_t milliseconds) {

@@ -7,6 +7,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <tlhelp32.h>
 
 #include <cstring>
 #include <string>
@@ -291,6 +292,38 @@ void ReadRunKey(HKEY root, const char* rootName, LogonPlaces& places) {
   close(key);
 }
 
+// The user of a process's token, in a buffer of the caller's.
+using TokenUserBuffer = std::vector<BYTE>;
+PSID TokenUserOf(HANDLE process, TokenUserBuffer& buffer) {
+  using OpenTokenCall = BOOL(WINAPI*)(HANDLE, DWORD, PHANDLE);
+  using TokenInformationCall = BOOL(WINAPI*)(HANDLE, TOKEN_INFORMATION_CLASS, LPVOID, DWORD, PDWORD);
+  static const auto openToken = Function<OpenTokenCall>(L"advapi32.dll", "OpenProcessToken");
+  static const auto information = Function<TokenInformationCall>(L"advapi32.dll", "GetTokenInformation");
+  HANDLE token = nullptr;
+  if (!openToken || !information || !openToken(process, TOKEN_QUERY, &token)) return nullptr;
+  DWORD size = 0;
+  information(token, TokenUser, nullptr, 0, &size);
+  buffer.assign(size, 0);
+  bool known = size > 0 && information(token, TokenUser, buffer.data(), size, &size);
+  CloseHandle(token);
+  return known ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid : nullptr;
+}
+
+// This program's user; null when it cannot be told.
+PSID CurrentUser() {
+  static TokenUserBuffer buffer;
+  static const PSID user = TokenUserOf(GetCurrentProcess(), buffer);
+  return user;
+}
+
+bool SameUser(HANDLE process, PSID user) {
+  using EqualSidCall = BOOL(WINAPI*)(PSID, PSID);
+  static const auto equal = Function<EqualSidCall>(L"advapi32.dll", "EqualSid");
+  TokenUserBuffer buffer;
+  PSID other = TokenUserOf(process, buffer);
+  return other != nullptr && equal != nullptr && equal(user, other);
+}
+
 }  // namespace
 
 void StartUp(int, char**) {}
@@ -560,14 +593,16 @@ LocaleSettings ReadLocaleSettings() {
 
 // ---- Starting programs -------------------------------------------------------------------
 
-bool StartAndWait(const std::string& name, const std::string& parameters) {
+bool StartAndWait(const std::string& name, const std::string& parameters,
+                  const std::string& folder) {
   // CreateProcessW may write into the command line: it gets a copy of its own.
   std::wstring commandLine = Wide(CommandLine(name, parameters));
+  std::wstring wideFolder = Wide(folder);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : wideFolder.c_str(), &startup, &process)) {
     return false;
   }
   WaitForSingleObject(process.hProcess, INFINITE);
@@ -576,7 +611,15 @@ bool StartAndWait(const std::string& name, const std::string& parameters) {
   return true;
 }
 
-bool ShellOpen(const std::string& name, const std::string& parameters, ShowState show) {
+bool ShellOpen(const std::string& name, const std::string& parameters, ShowState show,
+               const std::string& folder) {
+  // The shell starts in a folder that is not there all the same: a start
+  // there fails, as CreateProcessW's does.
+  std::wstring wideFolder = Wide(folder);
+  if (!folder.empty()) {
+    DWORD attributes = GetFileAttributesW(wideFolder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  }
   // The shell and COM are loaded with the first shell start, not with the
   // program: a chain of waited programs, --help or --check never needs them.
   using CoInitializeExCall = HRESULT(WINAPI*)(LPVOID, DWORD);
@@ -604,9 +647,46 @@ bool ShellOpen(const std::string& name, const std::string& parameters, ShowState
     case ShowState::ShownNormally: showCommand = SW_SHOWNORMAL; break;
   }
   HINSTANCE result = shellExecute(nullptr, L"open", Wide(name).c_str(), Wide(parameters).c_str(),
-                                  nullptr, showCommand);
+                                  folder.empty() ? nullptr : wideFolder.c_str(), showCommand);
   // Values above 32 mean success; the rest are error codes.
   return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+bool ProgramRunning(const std::string& programPath) {
+  std::wstring wanted = Wide(FullPath(programPath));
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  PSID user = CurrentUser();
+  bool running = false;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && !running;
+       more = Process32NextW(snapshot, &entry)) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+    if (process == nullptr) continue;  // another user's, or a protected process
+    wchar_t image[32768];
+    DWORD length = 32768;
+    if (QueryFullProcessImageNameW(process, 0, image, &length) &&
+        CompareStringOrdinal(image, static_cast<int>(length), wanted.c_str(),
+                             static_cast<int>(wanted.size()), TRUE) == CSTR_EQUAL) {
+      running = user == nullptr || SameUser(process, user);
+    }
+    CloseHandle(process);
+  }
+  CloseHandle(snapshot);
+  return running;
+}
+
+std::optional<std::string> EnvironmentVariable(const std::string& name) {
+  std::wstring wideName = Wide(name);
+  DWORD length = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+  if (length == 0) {
+    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::string();
+  }
+  std::vector<wchar_t> value(length);
+  length = GetEnvironmentVariableW(wideName.c_str(), value.data(), length);
+  return Narrow(std::wstring_view(value.data(), length));
 }
 
 void SleepMilliseconds(std::uint32_t milliseconds) { Sleep(milliseconds); }

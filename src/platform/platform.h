@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -185,8 +186,11 @@ LocaleSettings ReadLocaleSettings();
 // until it has ended. Windows starts the command line "NAME" PARAMETERS;
 // POSIX runs name itself (looked up on PATH when it holds no '/') with the
 // arguments split from parameters by shell quoting rules, without a shell.
-// Returns false when nothing could be started.
-bool StartAndWait(const std::string& name, const std::string& parameters);
+// A folder, when given, is the program's current directory. Returns false
+// when nothing could be started, the folder missing or not to be entered
+// included.
+bool StartAndWait(const std::string& name, const std::string& parameters,
+                  const std::string& folder = {});
 
 // How a program handed to the desktop's "open" shows its window.
 enum class ShowState {
@@ -202,7 +206,16 @@ enum class ShowState {
 // program never holds Ordovan's standard output: on POSIX its standard streams
 // are /dev/null, or Ordovan's terminal when it is shown and Ordovan writes to a
 // terminal.
-bool ShellOpen(const std::string& name, const std::string& parameters, ShowState show);
+bool ShellOpen(const std::string& name, const std::string& parameters, ShowState show,
+               const std::string& folder = {});
+
+// Whether a program file is running for this user: POSIX, the program file of
+// a process of this user (/proc/PID/exe); Windows, the full image path of a
+// process in a snapshot, whose token is this user's.
+bool ProgramRunning(const std::string& programPath);
+
+// The value of an environment variable, or nothing when it is not set.
+std::optional<std::string> EnvironmentVariable(const std::string& name);
 
 // Blocks the thread for at least the given time.
 void SleepMilliseconds(std::uint32_t milliseconds);
