@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1163,6 +1164,86 @@ TEST(EndToEnd, CheckFlagsEveryChainThatARunFailsOn) {
     RunResult check = dir.Run({"--check"});
     EXPECT_EQ(check.status, 4) << check.output;
   }
+}
+
+// Dir: the folder an entry starts in, relative to the program's directory.
+TEST(EndToEnd, DirIsTheCurrentDirectoryOfTheStartedProgram) {
+  ProgramDir dir;
+  fs::create_directories(dir.Dir() / "work");
+  fs::create_directories(dir.Root() / "abs folder");
+  const fs::path record = dir.Root() / "cwd.txt";
+  dir.Write("ordovan.ini", "[File1]\nName=" + Helper("record_cwd") + "\nCmdS=" + ForTarget(record) +
+                               "\nSize=wait\nDir=work\n[File2]\nName=" + Helper("record_cwd") +
+                               "\nCmdS=" + ForTarget(record) + "\nSize=wait\nDir=" +
+                               ForTarget(dir.Root() / "abs folder") + "\n[File3]\nName=" +
+                               Helper("record_cwd") + "\nCmdS=" + ForTarget(record) +
+                               "\nSize=wait\nDir=missing\n");
+  RunResult result = dir.Run({});
+  ExpectCleanExit(result, 3);  // the start in a folder that is not there fails
+  EXPECT_EQ(ReadWholeFile(record.string()),
+            ForTarget(dir.Dir() / "work") + "\n" + ForTarget(dir.Root() / "abs folder") + "\n");
+  EXPECT_NE(result.output.find("\" " + ForTarget(record) + "> failed!" + Eol()), std::string::npos)
+      << result.output;
+}
+
+// Expand=yes: a variable of the environment reaches the program's arguments.
+TEST(EndToEnd, ExpandYesHandsTheVariablesValueToTheProgram) {
+  ProgramDir dir;
+  const fs::path record = dir.Root() / "args.txt";
+  const std::string variable = TheTarget().windows ? "%ORDOVAN_TEST_VALUE%" : "${ORDOVAN_TEST_VALUE}";
+  const std::string unset = TheTarget().windows ? "%ORDOVAN_TEST_UNSET%" : "$ORDOVAN_TEST_UNSET";
+  dir.Write("ordovan.ini", "[File1]\nName=" + Helper("record_args") + "\nCmdS=" + ForTarget(record) +
+                               " 0 " + variable + " " + unset + "\nSize=wait\nExpand=yes\n");
+  ::setenv("ORDOVAN_TEST_VALUE", "from-the-environment", 1);
+  RunResult result = dir.Run({});
+  ::unsetenv("ORDOVAN_TEST_VALUE");
+  ExpectCleanExit(result, 0);
+  EXPECT_EQ(ReadWholeFile(record.string()),
+            "start\narg:0\narg:from-the-environment\narg:" + unset + "\nend\n");
+}
+
+// Skip=running: no second copy of a running program, and no pause for it.
+TEST(EndToEnd, SkipRunningLeavesARunningProgramAlone) {
+  ProgramDir dir;
+  const std::string sleeper = Helper("sleeper");
+  dir.Write("ordovan.ini", "[File1]\nName=" + sleeper + "\nCmdS=1\nSize=wait\nSkip=running\nTime=5\n");
+  // Not running: started, and its pause made.
+  RunResult started = dir.Run({});
+  ExpectCleanExit(started, 0);
+  EXPECT_GE(started.seconds, 5.0);
+  EXPECT_NE(started.output.find(" Run: " + sleeper + Eol()), std::string::npos) << started.output;
+
+  // Running (started here): skipped, nothing started, no pause.
+  pid_t running = ::fork();
+  if (running == 0) {
+    std::vector<std::string> argv = TheTarget().runner;
+    argv.push_back(TheTarget().windows ? sleeper : (fs::path(TheTarget().helpers) / "sleeper").string());
+    argv.push_back("20000");
+    std::vector<char*> args;
+    for (std::string& arg : argv) args.push_back(arg.data());
+    args.push_back(nullptr);
+    int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 1);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(TheTarget().windows ? 3000 : 300));
+  RunResult skipped = dir.Run({});
+  ::kill(running, SIGKILL);
+  ::waitpid(running, nullptr, 0);
+  if (TheTarget().windows) {
+    // Wine's server keeps the process until it has seen it end.
+    std::vector<std::string> argv = TheTarget().runner;
+    argv.insert(argv.end(), {"taskkill", "/f", "/im", "sleeper.exe"});
+    RunProgram(argv, StandardOutput::File, "/tmp");
+  }
+  ExpectCleanExit(skipped, 0);
+  EXPECT_LT(skipped.seconds, 4.0) << "the pause was made";
+  std::string rest = AfterBanner(skipped.output);
+  EXPECT_TRUE(std::regex_match(rest, std::regex(RegexEscape(TheTarget().bullet) + StampPattern() +
+                                                RegexEscape(" Skip: " + sleeper + " (already running)" +
+                                                            Eol() + DoneLine()))))
+      << rest;
 }
 
 // A redirected run makes exactly the writes the flush rules give: on POSIX
