@@ -6,7 +6,9 @@
 #     against the same chain written as a bash script;
 #   - the empty chain against /bin/true;
 #   - peak resident memory of the 11-entry chain and of /bin/true;
-#   - the writes of the 11-entry chain to a file: one a line (it fails when not).
+#   - the writes of the 11-entry chain to a file: one a line (it fails when not);
+#   - what Skip=running costs an entry with 300 processes of the user running:
+#     eleven entries skipped (their program runs) beside the empty chain.
 # It measures build/native/ordovan, the release binary exactly as the Linux
 # package ships it, writes hyperfine's table, the ratios and the machine to
 # bench/results.md, and prints the ratios. Ratios, not absolute times, are the
@@ -50,6 +52,23 @@ hyperfine -N "${runs[@]}" --style basic --output null \
   -n "/bin/true" "/bin/true" \
   -n "ordovan: empty chain" "$empty"
 
+# 300 processes of this user, all sleep; then eleven entries of sleep with
+# Skip=running beside the empty chain: the difference, over eleven entries,
+# is the look for a running program and the Skip line.
+sleepers=()
+for _ in $(seq 300); do sleep 600 & sleepers+=($!); done
+trap 'kill "${sleepers[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+processes=$(ls -d /proc/[0-9]* | wc -l)
+skip11="$ordovan ../../bench/skip11.ini"
+hyperfine -N "${runs[@]}" --style basic --output null --export-csv "$work/skip.csv" \
+  -n "ordovan: empty chain" "$empty" \
+  -n "ordovan: 11 entries skipped as running" "$skip11" >/dev/null
+"$ordovan" ../../bench/skip11.ini | grep -c 'Skip: sleep' | grep -qx 11 || {
+  echo "the skip chain does not skip" >&2; exit 1; }
+mapfile -t skipMedian < <(tail -n +2 "$work/skip.csv" | cut -d, -f4)
+kill "${sleepers[@]}" 2>/dev/null || true
+perEntry=$(awk -v a="${skipMedian[1]}" -v b="${skipMedian[0]}" 'BEGIN { printf "%.3f", (a - b) / 11 * 1000 }')
+
 # Medians, in the order of the commands above (no command name holds a comma).
 mapfile -t median < <(tail -n +2 "$work/times.csv" | cut -d, -f4)
 floor=${median[0]} chain=${median[1]} script=${median[2]} true=${median[3]} emptyChain=${median[4]}
@@ -72,6 +91,7 @@ summary=$(cat <<EOF
 | peak memory, 11-entry chain | $chainMemory KiB ($(ratio "$chainMemory" 1024) MiB) | at most 2 MiB |
 | peak memory, /bin/true | $trueMemory KiB | (for reference) |
 | writes to a file, 11-entry chain | $writes for $lines lines | one a line |
+| Skip=running, per entry, $processes processes | $perEntry ms | under 5 ms |
 EOF
 )
 
