@@ -23,6 +23,7 @@ constexpr bool kSlashQuestionMark = true;
       "  max     hand it to the desktop to open, maximised",                 \
       "  other   any other word: hand it to the desktop to open, shown normally",
 #define ORDOVAN_DOCUMENTATION "Full documentation: README.txt beside the program, and"
+#define ORDOVAN_VARIABLES "%NAME%"
 #else
 constexpr bool kSlashQuestionMark = false;
 #define ORDOVAN_HELP_WORDS "--help | -h"
@@ -33,6 +34,7 @@ constexpr bool kSlashQuestionMark = false;
       "          xdg-open); there are no window states to choose here",
 #define ORDOVAN_DOCUMENTATION \
   "Full documentation: README.md and the man page ordovan.1 beside the program, and"
+#define ORDOVAN_VARIABLES "$NAME, ${NAME}, ~"
 #endif
 
 constexpr std::string_view kHelp[] = {
@@ -53,6 +55,10 @@ constexpr std::string_view kHelp[] = {
     "  CmdS=  its parameters",
     "  Size=  the mode word, below",
     "  Time=  the pause in seconds after the start; 0 or less for none",
+    "and, optional:",
+    "  Dir=     the folder to start it in (relative to the program's directory)",
+    "  Expand=  yes: environment variables in Name, CmdS and Dir (" ORDOVAN_VARIABLES ")",
+    "  Skip=    running: not started when that program is already running",
     "Mode words:",
     "  wait    start the program and wait for its end",
     ORDOVAN_MODE_LINES

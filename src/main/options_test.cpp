@@ -42,7 +42,7 @@ TEST_F(OptionsRunTest, HelpPrintsUsageAndStartsNothing) {
   std::string out = fake::state.Output();
   EXPECT_TRUE(out.starts_with(std::string(BannerLine()) + Eol())) << out;
   EXPECT_NE(out.find("Usage: ordovan [CONFIG]" + Eol()), std::string::npos) << out;
-  for (const char* expected : {"Name=", "CmdS=", "Size=", "Time=",
+  for (const char* expected : {"Name=", "CmdS=", "Size=", "Time=", "Dir=", "Expand=", "Skip=",
                                "  wait ", "  hide ", "  normal", " min", " max",
                                "Exit status", "Full documentation"}) {
     EXPECT_NE(out.find(expected), std::string::npos) << expected;
