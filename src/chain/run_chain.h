@@ -1,5 +1,11 @@
 #pragma once
 
+// How a run of the chain went.
+struct ChainResult {
+  bool everyStartSucceeded = true;  // no "failed!" line
+  bool everyConditionMet = true;    // no "Not ready" line
+};
+
 // Walks the eleven slots of the chain table in order and starts every filled
-// one. Returns false when an entry in mode "wait" could not be started.
-bool RunChain();
+// one; a slot with no Name but an Until condition is a gate that only waits.
+ChainResult RunChain();

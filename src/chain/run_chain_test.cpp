@@ -28,13 +28,13 @@ class RunChainTest : public FakePlatformTest {
 
 TEST_F(RunChainTest, EmptyTableDoesNothing) {
   ChainTable[3] = {"", "-x", "wait", 30};
-  EXPECT_TRUE(RunChain());
+  EXPECT_TRUE(RunChain().everyStartSucceeded);
   EXPECT_TRUE(Events().empty());
 }
 
 TEST_F(RunChainTest, OneEntryGoesLineTitleStartPause) {
   ChainTable[0] = {"tool.exe", "-x", "wait", 1};
-  EXPECT_TRUE(RunChain());
+  EXPECT_TRUE(RunChain().everyStartSucceeded);
   EXPECT_EQ(Events(), (EventList{fake::Clock(), fake::Write(RunLine("tool.exe")),
                                  fake::Title("Ordovan [run: tool.exe]"),
                                  fake::Wait("tool.exe", "-x"),
@@ -47,7 +47,7 @@ TEST_F(RunChainTest, OnlyFilledSlotsRunInSlotOrder) {
   ChainTable[6] = {"seven.html", "", "max", 0};
   ChainTable[1] = {"two.exe", "a b", "normal", -3};
   ChainTable[9] = {"   ", "", "hide", 0};  // blanks are a name like any other
-  EXPECT_TRUE(RunChain());
+  EXPECT_TRUE(RunChain().everyStartSucceeded);
   EXPECT_EQ(Events(),
             (EventList{fake::Clock(), fake::Write(RunLine("two.exe")),
                        fake::Title("Ordovan [run: two.exe]"),
@@ -64,7 +64,7 @@ TEST_F(RunChainTest, FailedStartIsReportedAndTheChainGoesOn) {
   ChainTable[0] = {"gone.exe", "", "wait", 1};
   ChainTable[1] = {"gone.exe", "", "wait", 0};
   ChainTable[2] = {"next.exe", "", "wait", 0};
-  EXPECT_FALSE(RunChain());
+  EXPECT_FALSE(RunChain().everyStartSucceeded);
   const std::string failed = Bullet() + "<\"gone.exe\" > failed!" + Eol();
   EXPECT_EQ(fake::state.writes,
             (std::vector<std::string>{RunLine("gone.exe"), failed, Bullet() + "Sleep:  1\r",
@@ -82,7 +82,7 @@ TEST_F(RunChainTest, TimeStampIsReadForEachSlotWithTheRunsLocale) {
   fake::state.locale = LocaleSettings{};  // later changes do not count
   fake::state.clock = {2026, 12, 11, 5, 0, 0, 0};
   ChainTable[0] = {"midnight.exe", "", "hide", 0};
-  EXPECT_TRUE(RunChain());
+  EXPECT_TRUE(RunChain().everyStartSucceeded);
   EXPECT_EQ(fake::state.writes.front(), Bullet() + "2026-12-11 Run: midnight.exe" + Eol());
 }
 
@@ -94,7 +94,7 @@ TEST_F(RunChainTest, DirIsTheFolderTheEntryStartsIn) {
   ChainTable[0] = {"tool.exe", "-x", "wait", 0, "work"};   // beside the program
   ChainTable[1] = {"doc.txt", "", "normal", 0, absolute};
   ChainTable[2] = {"tool.exe", "", "hide", 0, "missing"};  // a start there fails
-  EXPECT_FALSE(RunChain());
+  EXPECT_FALSE(RunChain().everyStartSucceeded);
   std::vector<fake::Event> starts;
   for (const fake::Event& event : Events()) {
     if (event.kind == fake::Event::Kind::Wait || event.kind == fake::Event::Kind::Open) starts.push_back(event);
@@ -120,7 +120,7 @@ TEST_F(RunChainTest, ExpandYesExpandsNameCmdSAndDirAndTheRunLineShowsIt) {
   ChainTable[1].Dir = "";
   fake::state.environment = {{"APPS", "C:\\Apps"}, {"WORK", "C:\\Work"}, {"HOME", "/home/me"}};
   fake::state.folders = {"C:\\Work", "/home/me/w"};
-  EXPECT_TRUE(RunChain());
+  EXPECT_TRUE(RunChain().everyStartSucceeded);
   EXPECT_EQ(fake::state.writes[0], RunLine(name));
   EXPECT_EQ(fake::state.titles[0], "Ordovan [run: " + name + "]");
   EXPECT_EQ(Events()[3], fake::Wait(name, parameters, kWindowsBuild ? "C:\\Work" : "/home/me/w"));
@@ -133,7 +133,7 @@ TEST_F(RunChainTest, SkipRunningSkipsARunningProgramWithoutItsPause) {
   ChainTable[0] = {"tray.exe", "", "normal", 30, "", "", "running"};
   ChainTable[1] = {"other.exe", "", "normal", 0, "", "", "running"};  // not running: started
   ChainTable[2] = {"tray.exe", "", "normal", 0, "", "", "Running"};   // only "running" skips
-  EXPECT_TRUE(RunChain());
+  EXPECT_TRUE(RunChain().everyStartSucceeded);
   EXPECT_EQ(Events(),
             (EventList{fake::Clock(),
                        fake::Write(Bullet() + "12/9/02 2:03:05 pm Skip: tray.exe (already running)" + Eol()),
@@ -147,7 +147,7 @@ TEST_F(RunChainTest, SkipRunningSkipsARunningProgramWithoutItsPause) {
 TEST_F(RunChainTest, SkipRunningMeansNothingForADocument) {
   fake::state.running = {"notes.txt"};  // no program: never looked for
   ChainTable[0] = {"notes.txt", "", "normal", 0, "", "", "running"};
-  EXPECT_TRUE(RunChain());
+  EXPECT_TRUE(RunChain().everyStartSucceeded);
   EXPECT_EQ(fake::state.writes[0], RunLine("notes.txt"));
 }
 

@@ -33,6 +33,7 @@ StartPlan PlanStart(const ChainEntry& entry, const std::string& programDirectory
   std::string dir = expand ? Expand(entry.Dir, plan.unset) : entry.Dir;
   if (!dir.empty()) plan.dir = IsAbsolutePath(dir, kWindows) ? dir : programDirectory + dir;
   plan.skipWhenRunning = entry.Skip == kSkipRunning;
+  plan.until = expand ? Expand(entry.Until, plan.unset) : entry.Until;
   return plan;
 }
 

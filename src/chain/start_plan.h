@@ -12,6 +12,7 @@ struct StartPlan {
   std::string cmdS;  // CmdS, expanded likewise
   std::string dir;   // the folder to start in, a full path; empty: Ordovan's own
   bool skipWhenRunning = false;
+  std::string until;  // the readiness condition, expanded like Name
   std::vector<std::string> unset;  // variables named but not set
 };
 

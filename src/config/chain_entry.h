@@ -15,6 +15,7 @@ struct ChainEntry {
   std::string Dir = {};     // the folder to start the entry in
   std::string Expand = {};  // "yes": environment variables in Name, CmdS and Dir
   std::string Skip = {};    // "running": not started when it already runs
+  std::string Until = {};   // a condition that ends the pause early
 };
 
 // The one value of Expand and of Skip that does something; they compare byte

@@ -56,7 +56,7 @@ TEST_F(LoadConfigTest, FillsTheTableFromTheDefaultFile) {
     EXPECT_TRUE(entry.Name.empty() && entry.CmdS.empty() && entry.Size.empty()) << slot;
     EXPECT_EQ(entry.Time, 0) << slot;
   }
-  EXPECT_EQ(fake::state.profileReads, 77);  // Name, CmdS, Size, Time, Dir, Expand, Skip
+  EXPECT_EQ(fake::state.profileReads, 88);  // Name, CmdS, Size, Time, Dir, Expand, Skip, Until
   EXPECT_TRUE(fake::state.writes.empty());
 }
 

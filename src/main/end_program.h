@@ -6,6 +6,7 @@ inline constexpr int kExitError = 1;          // an error ended the run (see the
 inline constexpr int kExitConfigMissing = 2;  // the configuration file was not found
 inline constexpr int kExitStartFailed = 3;    // the chain ran, but an entry could not be started
 inline constexpr int kExitCheckFindings = 4;  // --check found something
+inline constexpr int kExitNotReady = 5;       // the chain ran, but a condition was not met in time
 
 // The one orderly end of the program: releases the chain table, writes out
 // what is left of the output and ends the process with the given status.

@@ -36,7 +36,7 @@ std::string ErrorReport(const Exception& error, const std::string& moduleName) {
 }
 
 void RunProgram() {
-  bool everyStartSucceeded = true;
+  int status = kExitOk;
   try {
     Command command = CommandOf(platform::FirstArgument());
     switch (command) {
@@ -54,7 +54,10 @@ void RunProgram() {
     PrintLine({Text(NoticeLine())});
     if (command == Command::Check) RunCheck(platform::SecondArgument(), platform::ThirdArgument());
     LoadConfig();
-    everyStartSucceeded = RunChain();
+    ChainResult chain = RunChain();
+    status = !chain.everyStartSucceeded ? kExitStartFailed
+             : !chain.everyConditionMet ? kExitNotReady
+                                        : kExitOk;
     PrintLine({Bullet(), Text("Done.")});
     SetTitle("Ordovan [done]");
   } catch (const Exception& error) {
@@ -62,5 +65,5 @@ void RunProgram() {
   } catch (const std::bad_alloc&) {
     ReportAndEnd(EOutOfMemory(0));
   }
-  EndProgram(everyStartSucceeded ? kExitOk : kExitStartFailed);
+  EndProgram(status);
 }

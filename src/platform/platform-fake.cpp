@@ -230,6 +230,8 @@ bool OpenerFound() { return state.openerFound; }
 LogonPlaces ReadLogonPlaces() { return state.logonPlaces; }
 
 bool PathExists(const std::string& name) {
+  auto appears = state.holdsFrom.find("file:" + name);
+  if (appears != state.holdsFrom.end()) return state.monotonicMilliseconds >= appears->second;
   return state.files.count(name) != 0 || state.programs.count(name) != 0 ||
          state.folders.count(name) != 0;
 }
@@ -274,7 +276,38 @@ std::optional<std::string> EnvironmentVariable(const std::string& name) {
   return value == state.environment.end() ? std::nullopt : std::optional<std::string>(value->second);
 }
 
+namespace {
+
+bool HoldsNow(const std::string& key) {
+  ++state.conditionChecks;
+  auto from = state.holdsFrom.find(key);
+  return from != state.holdsFrom.end() && state.monotonicMilliseconds >= from->second;
+}
+
+}  // namespace
+
+std::uint64_t MonotonicMilliseconds() { return state.monotonicMilliseconds; }
+
+bool PortAccepts(const std::string& host, int port, std::uint32_t) {
+  return HoldsNow("port:" + host + ":" + std::to_string(port));
+}
+
+bool NetworkUsable() { return HoldsNow("network"); }
+
+bool ProcessNamedRunning(const std::string& name) { return HoldsNow("process:" + name); }
+
+bool VisibleWindowTitled(const std::string& text) { return HoldsNow("window:" + text); }
+
+bool NotificationAreaExists() { return HoldsNow("tray"); }
+
+bool ReadBusyCounters(BusyCounters& counters) {
+  if (state.busy.empty()) return false;
+  counters = state.busy[std::min(state.busyReads++, state.busy.size() - 1)];
+  return true;
+}
+
 void SleepMilliseconds(std::uint32_t milliseconds) {
+  state.monotonicMilliseconds += milliseconds;
   state.sleptMilliseconds += static_cast<int>(milliseconds);
   state.events.push_back(fake::Sleep(static_cast<int>(milliseconds)));
 }

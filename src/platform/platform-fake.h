@@ -97,6 +97,15 @@ struct Platform {
   std::set<std::string> running;
   std::map<std::string, std::string> environment;
   std::set<std::string> folders;
+  // Readiness: the milliseconds of a clock that only sleeps move on, and the
+  // moment each condition starts to hold ("file:PATH", "port:HOST:PORT",
+  // "network", "process:NAME", "window:TEXT", "tray"); one that is not here
+  // never holds. Busy counters are read in turn, the last one again and again.
+  std::uint64_t monotonicMilliseconds = 0;
+  std::map<std::string, std::uint64_t> holdsFrom;
+  std::vector<platform::BusyCounters> busy;
+  std::size_t busyReads = 0;
+  int conditionChecks = 0;
   int sleptMilliseconds = 0;
 
   // Everything in the order it happened.

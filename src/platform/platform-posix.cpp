@@ -1,6 +1,11 @@
 // POSIX implementation of the platform layer.
 
 #include <dirent.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <signal.h>
@@ -16,6 +21,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <sstream>
 #include <vector>
 
 #include "platform/error_codes.h"
@@ -544,6 +550,148 @@ bool ProgramRunning(const std::string& programPath) {
 std::optional<std::string> EnvironmentVariable(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::uint64_t MonotonicMilliseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+}
+
+bool PortAccepts(const std::string& host, int port, std::uint32_t limitMilliseconds) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
+  bool accepted = false;
+  for (addrinfo* address = found; address != nullptr && !accepted; address = address->ai_next) {
+    int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                      address->ai_protocol);
+    if (fd < 0) continue;
+    if (::connect(fd, address->ai_addr, address->ai_addrlen) == 0) {
+      accepted = true;
+    } else if (errno == EINPROGRESS) {
+      pollfd wait{fd, POLLOUT, 0};
+      int error = 0;
+      socklen_t length = sizeof error;
+      accepted = ::poll(&wait, 1, static_cast<int>(limitMilliseconds)) == 1 &&
+                 ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+    }
+    ::close(fd);
+  }
+  ::freeaddrinfo(found);
+  return accepted;
+}
+
+bool NetworkUsable() {
+  // The interfaces that a default route leaves by (IPv4 and IPv6).
+  std::vector<std::string> routed;
+  std::string table;
+  if (ReadTextFile("/proc/net/route", table)) {
+    std::istringstream lines(table);
+    std::string line;
+    std::getline(lines, line);  // the heading
+    while (std::getline(lines, line)) {
+      std::istringstream fields(line);
+      std::string name, destination, gateway;
+      unsigned flags = 0;
+      fields >> name >> destination >> gateway >> std::hex >> flags;
+      if (destination == "00000000" && (flags & 0x1) != 0) routed.push_back(name);  // RTF_UP
+    }
+  }
+  if (ReadTextFile("/proc/net/ipv6_route", table)) {
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream fields(line);
+      std::string destination, prefix, field, name;
+      fields >> destination >> prefix;
+      for (int i = 0; i < 7; ++i) fields >> field;  // source, next hop, metric, counts, flags
+      fields >> name;
+      if (destination == std::string(32, '0') && prefix == "00" && name != "lo") routed.push_back(name);
+    }
+  }
+  if (routed.empty()) return false;
+  ifaddrs* interfaces = nullptr;
+  if (::getifaddrs(&interfaces) != 0) return false;
+  bool usable = false;
+  for (ifaddrs* item = interfaces; item != nullptr && !usable; item = item->ifa_next) {
+    if (item->ifa_addr == nullptr || (item->ifa_flags & IFF_UP) == 0 || (item->ifa_flags & IFF_LOOPBACK)) continue;
+    int family = item->ifa_addr->sa_family;
+    if (family != AF_INET && family != AF_INET6) continue;
+    usable = std::find(routed.begin(), routed.end(), item->ifa_name) != routed.end();
+  }
+  ::freeifaddrs(interfaces);
+  return usable;
+}
+
+bool ProcessNamedRunning(const std::string& name) {
+  DIR* processes = ::opendir("/proc");
+  if (processes == nullptr) return false;
+  bool running = false;
+  char path[300];
+  char target[4096];
+  while (dirent* entry = ::readdir(processes)) {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+    std::snprintf(path, sizeof path, "/proc/%s/exe", entry->d_name);
+    ssize_t length = ::readlink(path, target, sizeof target - 1);
+    if (length > 0) {
+      std::string_view program(target, static_cast<std::size_t>(length));
+      if (program.ends_with(" (deleted)")) program.remove_suffix(10);
+      std::size_t slash = program.rfind('/');
+      running = program.substr(slash == std::string_view::npos ? 0 : slash + 1) == name;
+    } else {
+      // Another user's program file cannot be read: its name as the kernel
+      // keeps it, cut to 15 bytes.
+      std::snprintf(path, sizeof path, "/proc/%s/comm", entry->d_name);
+      std::string comm;
+      if (ReadTextFile(path, comm) && !comm.empty()) {
+        if (comm.back() == '\n') comm.pop_back();
+        running = comm == name.substr(0, 15) && name.size() <= 15;
+      }
+    }
+    if (running) break;
+  }
+  ::closedir(processes);
+  return running;
+}
+
+bool VisibleWindowTitled(const std::string&) { return false; }
+
+bool NotificationAreaExists() { return false; }
+
+bool ReadBusyCounters(BusyCounters& counters) {
+  std::string stat;
+  if (!ReadTextFile("/proc/stat", stat) || !stat.starts_with("cpu ")) return false;
+  std::istringstream fields(stat.substr(4, stat.find('\n') - 4));
+  std::uint64_t value = 0, idle = 0, total = 0;
+  for (int i = 0; fields >> value && i < 8; ++i) {
+    total += value;
+    if (i == 3 || i == 4) idle += value;  // idle and iowait
+  }
+  counters.busy = total - idle;
+  counters.total = total;
+  // The busiest whole disk: its time with I/O in flight, in milliseconds.
+  counters.disk = false;
+  counters.diskBusyMilliseconds = 0;
+  if (DIR* disks = ::opendir("/sys/block")) {
+    while (dirent* entry = ::readdir(disks)) {
+      std::string_view name = entry->d_name;
+      if (name.starts_with('.') || name.starts_with("loop") || name.starts_with("ram") ||
+          name.starts_with("zram")) {
+        continue;
+      }
+      std::string text;
+      if (!ReadTextFile("/sys/block/" + std::string(name) + "/stat", text)) continue;
+      std::istringstream disk(text);
+      std::uint64_t field = 0;
+      for (int i = 0; i < 10 && disk >> field; ++i) {
+      }
+      counters.disk = true;
+      counters.diskBusyMilliseconds = std::max(counters.diskBusyMilliseconds, field);
+    }
+    ::closedir(disks);
+  }
+  return true;
 }
 
 void SleepMilliseconds(std::uint32_t milliseconds) {

@@ -3,7 +3,10 @@
 // functions) and converts at each call. Files and pipes get the ANSI code
 // page's bytes, as they always have.
 
+#include <winsock2.h>
+#include <ws2tcpip.h>
 #include <windows.h>
+#include <iphlpapi.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -687,6 +690,155 @@ std::optional<std::string> EnvironmentVariable(const std::string& name) {
   std::vector<wchar_t> value(length);
   length = GetEnvironmentVariableW(wideName.c_str(), value.data(), length);
   return Narrow(std::wstring_view(value.data(), length));
+}
+
+std::uint64_t MonotonicMilliseconds() { return GetTickCount64(); }
+
+bool PortAccepts(const std::string& host, int port, std::uint32_t limitMilliseconds) {
+  // Winsock is loaded for the first port condition only.
+  using StartupCall = int(WSAAPI*)(WORD, LPWSADATA);
+  using GetAddrInfoCall = INT(WSAAPI*)(PCWSTR, PCWSTR, const ADDRINFOW*, PADDRINFOW*);
+  using FreeAddrInfoCall = VOID(WSAAPI*)(PADDRINFOW);
+  using SocketCall = SOCKET(WSAAPI*)(int, int, int);
+  using IoctlCall = int(WSAAPI*)(SOCKET, long, u_long*);
+  using ConnectCall = int(WSAAPI*)(SOCKET, const sockaddr*, int);
+  using SelectCall = int(WSAAPI*)(int, fd_set*, fd_set*, fd_set*, const timeval*);
+  using CloseCall = int(WSAAPI*)(SOCKET);
+  static const auto startup = Function<StartupCall>(L"ws2_32.dll", "WSAStartup");
+  static const auto getAddrInfo = Function<GetAddrInfoCall>(L"ws2_32.dll", "GetAddrInfoW");
+  static const auto freeAddrInfo = Function<FreeAddrInfoCall>(L"ws2_32.dll", "FreeAddrInfoW");
+  static const auto openSocket = Function<SocketCall>(L"ws2_32.dll", "socket");
+  static const auto ioctl = Function<IoctlCall>(L"ws2_32.dll", "ioctlsocket");
+  static const auto connectTo = Function<ConnectCall>(L"ws2_32.dll", "connect");
+  static const auto selectOn = Function<SelectCall>(L"ws2_32.dll", "select");
+  static const auto closeSocket = Function<CloseCall>(L"ws2_32.dll", "closesocket");
+  static const bool started = [] {
+    WSADATA data{};
+    return startup && startup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  if (!started || !getAddrInfo || !freeAddrInfo || !openSocket || !ioctl || !connectTo ||
+      !selectOn || !closeSocket) {
+    return false;
+  }
+  ADDRINFOW hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  ADDRINFOW* found = nullptr;
+  if (getAddrInfo(Wide(host).c_str(), std::to_wstring(port).c_str(), &hints, &found) != 0) return false;
+  bool accepted = false;
+  for (ADDRINFOW* address = found; address != nullptr && !accepted; address = address->ai_next) {
+    SOCKET connection = openSocket(address->ai_family, address->ai_socktype, address->ai_protocol);
+    if (connection == INVALID_SOCKET) continue;
+    u_long nonBlocking = 1;
+    ioctl(connection, FIONBIO, &nonBlocking);
+    connectTo(connection, address->ai_addr, static_cast<int>(address->ai_addrlen));
+    fd_set writable, failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(connection, &writable);
+    FD_SET(connection, &failed);
+    timeval limit{0, static_cast<long>(limitMilliseconds) * 1000};
+    // The sets hold only this socket: after select, a set that still holds
+    // it is the one it is in (FD_ISSET would need the library linked).
+    accepted = selectOn(0, nullptr, &writable, &failed, &limit) > 0 && writable.fd_count == 1 &&
+               failed.fd_count == 0;
+    closeSocket(connection);
+  }
+  freeAddrInfo(found);
+  return accepted;
+}
+
+bool NetworkUsable() {
+  using AdaptersCall = ULONG(WINAPI*)(ULONG, ULONG, PVOID, PIP_ADAPTER_ADDRESSES, PULONG);
+  static const auto adapters = Function<AdaptersCall>(L"iphlpapi.dll", "GetAdaptersAddresses");
+  if (!adapters) return false;
+  std::vector<BYTE> buffer(16384);
+  ULONG size = static_cast<ULONG>(buffer.size());
+  ULONG flags = GAA_FLAG_INCLUDE_GATEWAYS | GAA_FLAG_SKIP_DNS_SERVER | GAA_FLAG_SKIP_MULTICAST;
+  ULONG result = adapters(AF_UNSPEC, flags, nullptr, reinterpret_cast<PIP_ADAPTER_ADDRESSES>(buffer.data()), &size);
+  if (result == ERROR_BUFFER_OVERFLOW) {
+    buffer.resize(size);
+    result = adapters(AF_UNSPEC, flags, nullptr, reinterpret_cast<PIP_ADAPTER_ADDRESSES>(buffer.data()), &size);
+  }
+  if (result != NO_ERROR) return false;
+  for (auto* adapter = reinterpret_cast<PIP_ADAPTER_ADDRESSES>(buffer.data()); adapter != nullptr;
+       adapter = adapter->Next) {
+    if (adapter->OperStatus == IfOperStatusUp && adapter->IfType != IF_TYPE_SOFTWARE_LOOPBACK &&
+        adapter->FirstUnicastAddress != nullptr && adapter->FirstGatewayAddress != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ProcessNamedRunning(const std::string& name) {
+  std::wstring wanted = Wide(name);
+  std::wstring withExe = wanted + L".exe";
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  bool running = false;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && !running;
+       more = Process32NextW(snapshot, &entry)) {
+    for (const std::wstring& candidate : {wanted, withExe}) {
+      running = running || CompareStringOrdinal(entry.szExeFile, -1, candidate.c_str(), -1, TRUE) == CSTR_EQUAL;
+    }
+  }
+  CloseHandle(snapshot);
+  return running;
+}
+
+bool VisibleWindowTitled(const std::string& text) {
+  using EnumCall = BOOL(WINAPI*)(WNDENUMPROC, LPARAM);
+  using VisibleCall = BOOL(WINAPI*)(HWND);
+  using TitleCall = int(WINAPI*)(HWND, LPWSTR, int);
+  static const auto enumerate = Function<EnumCall>(L"user32.dll", "EnumWindows");
+  static const auto visible = Function<VisibleCall>(L"user32.dll", "IsWindowVisible");
+  static const auto title = Function<TitleCall>(L"user32.dll", "GetWindowTextW");
+  if (!enumerate || !visible || !title) return false;
+  struct Search {
+    std::wstring text;
+    VisibleCall visible;
+    TitleCall title;
+    bool found = false;
+  } search{Wide(text), visible, title};
+  enumerate(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        wchar_t caption[1024];
+        int length = wanted->visible(window) ? wanted->title(window, caption, 1024) : 0;
+        if (length > 0 && std::wstring_view(caption, static_cast<std::size_t>(length)).find(wanted->text) !=
+                              std::wstring_view::npos) {
+          wanted->found = true;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool NotificationAreaExists() {
+  using FindCall = HWND(WINAPI*)(LPCWSTR, LPCWSTR);
+  using FindChildCall = HWND(WINAPI*)(HWND, HWND, LPCWSTR, LPCWSTR);
+  static const auto find = Function<FindCall>(L"user32.dll", "FindWindowW");
+  static const auto findChild = Function<FindChildCall>(L"user32.dll", "FindWindowExW");
+  if (!find || !findChild) return false;
+  HWND taskbar = find(L"Shell_TrayWnd", nullptr);
+  return taskbar != nullptr && findChild(taskbar, nullptr, L"TrayNotifyWnd", nullptr) != nullptr;
+}
+
+bool ReadBusyCounters(BusyCounters& counters) {
+  FILETIME idle{}, kernel{}, user{};
+  if (!GetSystemTimes(&idle, &kernel, &user)) return false;
+  auto value = [](const FILETIME& time) {
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  // Kernel time includes the idle time.
+  counters.total = value(kernel) + value(user);
+  counters.busy = counters.total - value(idle);
+  counters.disk = false;  // not without a library of its own
+  return true;
 }
 
 void SleepMilliseconds(std::uint32_t milliseconds) { Sleep(milliseconds); }

@@ -172,6 +172,39 @@ struct LogonPlaces {
 // (shortcuts resolved) and the Run keys of HKCU and HKLM.
 LogonPlaces ReadLogonPlaces();
 
+// ---- Readiness ----------------------------------------------------------------
+// Each check costs well under a millisecond; none waits longer than it is told.
+
+// A clock that only goes forward, in milliseconds from an arbitrary start.
+std::uint64_t MonotonicMilliseconds();
+
+// Whether a TCP connection to host:port succeeds within the time limit.
+bool PortAccepts(const std::string& host, int port, std::uint32_t limitMilliseconds);
+
+// Whether the machine has a usable network: an interface that is up, not a
+// loopback, with an address, and a default route (Windows: a gateway).
+bool NetworkUsable();
+
+// Whether a process whose program file is named name (Windows: with or
+// without ".exe", any letter case) is running.
+bool ProcessNamedRunning(const std::string& name);
+
+// Windows: whether a visible top-level window's title holds text, and
+// whether the taskbar's notification area exists. POSIX: never.
+bool VisibleWindowTitled(const std::string& text);
+bool NotificationAreaExists();
+
+// How busy the machine has been since it started: processor time of all
+// cores together, busy and in all, and where the system gives it cheaply the
+// busiest disk's busy time in milliseconds.
+struct BusyCounters {
+  std::uint64_t busy = 0;
+  std::uint64_t total = 0;
+  bool disk = false;
+  std::uint64_t diskBusyMilliseconds = 0;
+};
+bool ReadBusyCounters(BusyCounters& counters);
+
 // ---- Clock and locale -------------------------------------------------------
 
 LocalTime ReadLocalClock();

@@ -1,0 +1,38 @@
+// Until=: a pause that ends as soon as a readiness condition holds, with the
+// pause's Time as the longest it may last.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "text/ready_condition.h"
+
+// Whether a condition holds now. idle keeps its samples between calls.
+class ConditionCheck {
+ public:
+  // text is the Until= value as the entry has it (expanded when Expand=yes);
+  // a relative file: path is relative to programDirectory.
+  ConditionCheck(const std::string& text, const std::string& programDirectory);
+  const std::string& Text() const { return text_; }
+  bool Holds();
+
+ private:
+  bool Settled();
+
+  std::string text_;
+  bool usable_ = false;
+  Condition condition_;
+  std::string path_;
+  // idle: the last sample and how long the machine has been below the mark.
+  std::uint64_t lastSampleAt_ = 0;
+  bool sampled_ = false;
+  std::uint64_t busy_ = 0, total_ = 0, disk_ = 0;
+  std::uint64_t quietMilliseconds_ = 0;
+};
+
+// Counts the pause down as a plain pause does while the condition is checked
+// at once and then every 250 ms; the row's place then gets
+// "Ready: CONDITION (N s)" or, when the time runs out first,
+// "Not ready: CONDITION (N s)". Nothing happens for 0 seconds or less.
+// Returns false only when the condition was not met in time.
+bool PauseUntil(ConditionCheck& check, std::int32_t seconds);

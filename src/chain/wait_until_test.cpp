@@ -1,0 +1,155 @@
+#include "chain/wait_until.h"
+
+#include "chain/run_chain.h"
+#include "chain/time_stamp.h"
+#include "main/end_program.h"
+#include "main/program_flow.h"
+#include "platform/fake_fixture.h"
+
+namespace {
+
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
+using EventList = std::vector<fake::Event>;
+
+class WaitUntilTest : public FakePlatformTest {
+ protected:
+  void SetUp() override {
+    FakePlatformTest::SetUp();
+    UseOutput(platform::OutputKind::Console);
+    InitTimeStampLocale();
+  }
+  static std::vector<std::string> Lines() {
+    std::vector<std::string> lines;
+    for (const fake::Event& event : Events()) {
+      if (event.kind == fake::Event::Kind::Write) lines.push_back(event.text);
+    }
+    return lines;
+  }
+  static std::string Row(const char* count) { return Bullet() + "Sleep: " + count + "\r"; }
+};
+
+TEST_F(WaitUntilTest, APortThatOpensAfterTwoSecondsEndsThePauseThen) {
+  fake::state.holdsFrom["port:localhost:8080"] = 2000;
+  ConditionCheck check("port:localhost:8080", "C:\\Chain\\");
+  EXPECT_TRUE(PauseUntil(check, 10));
+  EXPECT_EQ(fake::state.sleptMilliseconds, 2000);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{Row("10"), Row(" 9"),
+                                               Bullet() + "Ready: port:localhost:8080 (2 s)" + Eol()}));
+  // The ready line takes the row's place.
+  EXPECT_EQ(Events()[Events().size() - 2], fake::ClearRow());
+  // Checked at once, then every 250 ms.
+  EXPECT_EQ(fake::state.conditionChecks, 9);
+}
+
+TEST_F(WaitUntilTest, AConditionThatHoldsAtOnceMakesNoPause) {
+  fake::state.holdsFrom["network"] = 0;
+  ConditionCheck check("network", "");
+  EXPECT_TRUE(PauseUntil(check, 30));
+  EXPECT_EQ(fake::state.sleptMilliseconds, 0);
+  EXPECT_EQ(Lines(), std::vector<std::string>{Bullet() + "Ready: network (0 s)" + Eol()});
+}
+
+TEST_F(WaitUntilTest, AConditionThatNeverHoldsWaitsTheWholeTime) {
+  ConditionCheck check("process:never", "");
+  EXPECT_FALSE(PauseUntil(check, 3));
+  EXPECT_EQ(fake::state.sleptMilliseconds, 3000);
+  EXPECT_EQ(Lines().back(), Bullet() + "Not ready: process:never (3 s)" + Eol());
+  EXPECT_EQ(fake::state.titles.back(), "Ordovan [sleep:1]");
+}
+
+// What cannot be told here is never ready: the whole Time passes.
+class NeverToldTest : public WaitUntilTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NeverToldTest, WaitsTheWholeTime) {
+  fake::state.holdsFrom[GetParam()] = 0;
+  ConditionCheck check(GetParam(), "");
+  EXPECT_FALSE(PauseUntil(check, 2));
+  EXPECT_EQ(fake::state.sleptMilliseconds, 2000);
+  EXPECT_EQ(fake::state.conditionChecks, 0);
+}
+
+// An unknown word; on POSIX a window or the tray; a malformed port.
+INSTANTIATE_TEST_SUITE_P(Conditions, NeverToldTest,
+                         ::testing::Values("sleep:5", "Network", kWindows ? "port:x" : "tray",
+                                           kWindows ? "port:[::1" : "window:Mail"));
+
+TEST_F(WaitUntilTest, ZeroOrLessWaitsForNothing) {
+  ConditionCheck check("network", "");
+  EXPECT_TRUE(PauseUntil(check, 0));
+  EXPECT_TRUE(PauseUntil(check, -5));
+  EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(WaitUntilTest, ALogGetsOneLineForThePauseAndOneForItsEnd) {
+  UseOutput(platform::OutputKind::Lines);
+  fake::state.holdsFrom["process:syncthing"] = 1500;
+  ConditionCheck check("process:syncthing", "");
+  EXPECT_TRUE(PauseUntil(check, 10));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{Bullet() + "Sleep: 10" + Eol(),
+                                               Bullet() + "Ready: process:syncthing (1 s)" + Eol()}));
+}
+
+TEST_F(WaitUntilTest, IdleHoldsAfterTheMachineStayedQuietLongEnough) {
+  // Busy then quiet: each sample adds 100 units of processor time, of
+  // which 90 busy for the first three samples, then 5.
+  std::uint64_t busy = 0, total = 0;
+  for (int i = 0; i < 40; ++i) {
+    busy += i < 3 ? 90 : 5;
+    total += 100;
+    fake::state.busy.push_back({busy, total, false, 0});
+  }
+  ConditionCheck check("idle:20:2", "");
+  EXPECT_TRUE(PauseUntil(check, 30));
+  // The first sample, at 0 s, has nothing to compare with; those at 0.5 and
+  // 1 s are busy; from 1 s on the machine is quiet, for 2 s in a row at 3 s.
+  EXPECT_EQ(fake::state.sleptMilliseconds, 3000);
+  EXPECT_EQ(Lines().back(), Bullet() + "Ready: idle:20:2 (3 s)" + Eol());
+}
+
+TEST_F(WaitUntilTest, ABusyDiskKeepsTheMachineFromIdle) {
+  std::uint64_t total = 0, disk = 0;
+  for (int i = 0; i < 40; ++i) {
+    total += 100;
+    disk += 400;  // busy 400 ms of every 500
+    fake::state.busy.push_back({0, total, true, disk});
+  }
+  ConditionCheck check("idle", "");
+  EXPECT_FALSE(PauseUntil(check, 6));
+}
+
+// In the chain: a gate waits without starting anything, an entry's pause
+// ends early, and a condition not met in time makes the exit status 5.
+TEST_F(WaitUntilTest, GatesAndConditionsInTheChain) {
+  fake::state.holdsFrom["file:C:\\Chain\\ready.flag"] = 1000;  // beside the program
+  ChainTable[0] = {"", "", "", 5, "", "", "", "file:ready.flag"};
+  ChainTable[1] = {"tool.exe", "", "hide", 4, "", "", "", "process:never"};
+  ChainResult result = RunChain();
+  EXPECT_TRUE(result.everyStartSucceeded);
+  EXPECT_FALSE(result.everyConditionMet);
+  std::vector<std::string> lines = Lines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], Bullet() + "12/9/02 2:03:05 pm Wait: file:ready.flag" + Eol());
+  EXPECT_EQ(lines[1], Row(" 5"));
+  EXPECT_EQ(lines[2], Bullet() + "Ready: file:ready.flag (1 s)" + Eol());
+  EXPECT_EQ(lines[3], Bullet() + "12/9/02 2:03:05 pm Run: tool.exe" + Eol());
+  EXPECT_EQ(lines.back(), Bullet() + "Not ready: process:never (4 s)" + Eol());
+}
+
+class NotReadyStatusTest : public FakePlatformTest {};
+
+TEST_F(NotReadyStatusTest, Is5AndAFailedStartStillWins) {
+  fake::state.files["C:\\Chain\\ordovan.ini"] = "[File1]\nName=a.exe\nSize=wait\nTime=1\nUntil=network\n";
+  EXPECT_EQ(RunUntilEnd(RunProgram), kExitNotReady);
+  SetUp();
+  fake::state.files["C:\\Chain\\ordovan.ini"] =
+      "[File1]\nName=a.exe\nSize=wait\nTime=1\nUntil=network\n[File2]\nName=gone.exe\nSize=wait\n";
+  fake::state.unstartable = {"gone.exe"};
+  EXPECT_EQ(RunUntilEnd(RunProgram), kExitStartFailed);
+}
+
+}  // namespace
