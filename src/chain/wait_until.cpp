@@ -90,7 +90,9 @@ bool PauseUntil(ConditionCheck& check, std::int32_t seconds) {
       ready = check.Holds();
     }
   }
-  auto waited = static_cast<std::int32_t>((platform::MonotonicMilliseconds() - start) / 1000);
+  // Whole seconds, to the nearest: a clock's few milliseconds either way
+  // do not turn a full pause of 2 s into "1 s".
+  auto waited = static_cast<std::int32_t>((platform::MonotonicMilliseconds() - start + 500) / 1000);
   PrintLine({Bullet(), Text(ready ? "Ready: " : "Not ready: "), Text(check.Text()), Text(" ("),
              Number(waited), Text(" s)")});
   return ready;

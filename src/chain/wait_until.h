@@ -33,6 +33,7 @@ class ConditionCheck {
 // Counts the pause down as a plain pause does while the condition is checked
 // at once and then every 250 ms; the row's place then gets
 // "Ready: CONDITION (N s)" or, when the time runs out first,
-// "Not ready: CONDITION (N s)". Nothing happens for 0 seconds or less.
+// "Not ready: CONDITION (N s)", N the seconds waited, to the nearest.
+// Nothing happens for 0 seconds or less.
 // Returns false only when the condition was not met in time.
 bool PauseUntil(ConditionCheck& check, std::int32_t seconds);

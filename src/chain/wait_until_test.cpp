@@ -91,7 +91,7 @@ TEST_F(WaitUntilTest, ALogGetsOneLineForThePauseAndOneForItsEnd) {
   ConditionCheck check("process:syncthing", "");
   EXPECT_TRUE(PauseUntil(check, 10));
   EXPECT_EQ(Lines(), (std::vector<std::string>{Bullet() + "Sleep: 10" + Eol(),
-                                               Bullet() + "Ready: process:syncthing (1 s)" + Eol()}));
+                                               Bullet() + "Ready: process:syncthing (2 s)" + Eol()}));
 }
 
 TEST_F(WaitUntilTest, IdleHoldsAfterTheMachineStayedQuietLongEnough) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -1358,6 +1360,89 @@ TEST(EndToEnd, APipeGetsEachLineWholeWhenItHappens) {
   ASSERT_GE(doneAt, 0) << all;
   ASSERT_GE(secondRunAt, 0) << all;
   EXPECT_GE(secondRunAt - doneAt, 2.5) << "done at " << doneAt << " s, next start at " << secondRunAt;
+}
+
+// Until: a pause that ends when a test server starts listening, a gate that
+// waits for a file, and a condition that never holds.
+TEST(EndToEnd, APauseEndsWhenAPortOpens) {
+  ProgramDir dir;
+  // A free port on the loopback: bound, then closed again until it is time.
+  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(probe);
+  const int port = ntohs(address.sin_port);
+  const std::string condition = "port:127.0.0.1:" + std::to_string(port);
+  const std::string record = ForTarget(dir.Root() / "a.txt");
+  dir.Write("ordovan.ini", "[File1]\nName=" + Helper("record_args") + "\nCmdS=" + record +
+                               "\nSize=wait\nTime=20\nUntil=" + condition + "\n[File2]\nName=" +
+                               Helper("record_args") + "\nCmdS=" + record + "\nSize=wait\n");
+  auto start = std::chrono::steady_clock::now();
+  double openedAt = 0;
+  int listener = -1;
+  std::thread server([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(TheTarget().windows ? 4000 : 1500));
+    listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    int yes = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener, 16);
+    openedAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  });
+  std::vector<std::string> argv = TheTarget().runner;
+  argv.push_back(dir.Program().string());
+  std::vector<TimedChunk> chunks = ReadPipeAsItComes(argv, dir.Root().string());
+  server.join();
+  ::close(listener);
+  std::string all;
+  double secondRunAt = -1;
+  int runs = 0;
+  for (const TimedChunk& chunk : chunks) {
+    all += chunk.text;
+    for (std::size_t at = 0; (at = chunk.text.find(" Run: ", at)) != std::string::npos; ++at) {
+      if (++runs == 2) secondRunAt = chunk.seconds;
+    }
+  }
+  EXPECT_NE(all.find(TheTarget().bullet + "Ready: " + condition + " ("), std::string::npos) << all;
+  ASSERT_GE(secondRunAt, 0) << all;
+  EXPECT_LT(secondRunAt - openedAt, 0.5) << "port open at " << openedAt << " s, next start at " << secondRunAt;
+  EXPECT_LT(secondRunAt, 15.0) << "the pause was not cut short";
+}
+
+TEST(EndToEnd, AGateWaitsForAFileAndAConditionNeverMetEndsWithStatus5) {
+  ProgramDir dir;
+  const std::string record = ForTarget(dir.Root() / "a.txt");
+  dir.Write("ordovan.ini", "[File1]\nUntil=file:../flag\nTime=15\n[File2]\nName=" + Helper("record_args") +
+                               "\nCmdS=" + record + "\nSize=wait\n");
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::ofstream(dir.Root() / "flag") << "ready\n";
+  });
+  RunResult gate = dir.Run({});
+  later.join();
+  ExpectCleanExit(gate, 0);
+  EXPECT_LT(gate.seconds, 8.0);
+  std::string rest = AfterBanner(gate.output);
+  const std::string& bullet = TheTarget().bullet;
+  EXPECT_TRUE(std::regex_search(rest, std::regex("^" + RegexEscape(bullet) + StampPattern() +
+                                                 RegexEscape(" Wait: file:../flag" + Eol()))))
+      << rest;
+  EXPECT_TRUE(std::regex_search(rest, std::regex(RegexEscape(bullet + "Ready: file:../flag (") +
+                                                 "[0-3]" + RegexEscape(" s)" + Eol()))))
+      << rest;
+  EXPECT_EQ(ReadWholeFile((dir.Root() / "a.txt").string()), "start\nend\n");
+
+  dir.Write("ordovan.ini", "[File1]\nName=" + Helper("record_args") + "\nCmdS=" + record +
+                               "\nSize=wait\nTime=2\nUntil=file:never\n");
+  RunResult never = dir.Run({});
+  ExpectCleanExit(never, 5);
+  EXPECT_GE(never.seconds, 2.0);
+  EXPECT_NE(never.output.find(bullet + "Not ready: file:never (2 s)" + Eol()), std::string::npos)
+      << never.output;
 }
 
 }  // namespace
