@@ -53,8 +53,8 @@ int CheckChain(const ProfileReader& reader, const CheckRequest& request) {
 
   std::int32_t entries = 0;
   for (const CheckedSlot& slot : slots) {
-    if (slot.name.empty()) continue;
-    ++entries;
+    if (slot.name.empty() && slot.until.empty()) continue;
+    if (!slot.name.empty()) ++entries;
     PrintLine({Bullet(), Text("Slot "), Number(slot.number), Text(": "), Text(WhatARunDoes(slot))});
   }
   for (const Finding& finding : findings) {

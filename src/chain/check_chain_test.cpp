@@ -72,6 +72,16 @@ TEST_F(CheckChainTest, TheOptionalKeysAreSaidAsARunMakesThem) {
                       "is already running, then pause 2 seconds");
 }
 
+TEST_F(CheckChainTest, GatesAndConditionsAreSaid) {
+  auto lines = Check("[File1]\nUntil=network\nTime=60\n[File2]\nName=tool.exe\nSize=wait\nTime=20\n"
+                     "Until=port:localhost:8080\n");
+  ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], "Slot 1: start nothing, then wait until network holds, at most 60 seconds");
+  EXPECT_EQ(lines[1], "Slot 2: run \"tool.exe\" and wait for its end, then wait until "
+                      "port:localhost:8080 holds, at most 20 seconds");
+  EXPECT_EQ(lines[2], "1 entry, 0 findings");
+}
+
 TEST_F(CheckChainTest, ShellStartsAreSaidAsEachSystemMakesThem) {
   fake::state.programs.insert("viewer");
   auto lines = Check("[File1]\nName=report.html\nSize=max\n[File2]\nName=viewer\nCmdS=-p\nSize=hide\n");
@@ -173,7 +183,18 @@ const FindingCase kFindings[] = {
      "line 4: [File 3]: not a chain section"},
     {"unknown key", "[File1]\nName=tool.exe\nSize=wait\nCommand=x\n",
      "line 4: [File1] Command \"x\": not a key of a chain entry (Name, CmdS, Size, Time, Dir, "
-     "Expand, Skip). A run ignores it"},
+     "Expand, Skip, Until). A run ignores it"},
+    {"condition word in capitals", "[File1]\nName=tool.exe\nSize=wait\nTime=30\nUntil=Network\n",
+     "line 5: [File1] Until \"Network\": not a condition (file:, port:, network, process:, window:, "
+     "tray, idle); \"network\" was probably meant. A run cannot tell it: it waits the whole Time"},
+    {"malformed port", "[File1]\nName=tool.exe\nSize=wait\nTime=30\nUntil=port:localhost\n",
+     "line 5: [File1] Until \"port:localhost\": port: needs HOST:PORT"},
+    {"condition this system cannot tell or with nothing to look for",
+     std::string("[File1]\nName=tool.exe\nSize=wait\nTime=30\nUntil=") + (kWindows ? "window:" : "tray") + "\n",
+     kWindows ? "line 5: [File1] Until \"window:\": window: needs what to look for"
+              : "line 5: [File1] Until \"tray\": a condition of Windows only"},
+    {"condition with no Time", "[File1]\nName=tool.exe\nSize=wait\nUntil=network\n",
+     "line 4: [File1] Until \"network\": no Time to wait for it. A run waits for nothing"},
     {"second key", "[File1]\nName=tool.exe\nSize=wait\nName=other.exe\n",
      "line 4: [File1] Name \"other.exe\": a second Name in this section. A run reads only the first"},
     {"second section", "[File1]\nName=tool.exe\nSize=wait\n[file1]\nName=other.exe\n",

@@ -8,6 +8,7 @@
 #include "text/ascii.h"
 #include "text/command_line.h"
 #include "text/posix_command.h"
+#include "text/ready_condition.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr bool kWindows = true;
 constexpr bool kWindows = false;
 #endif
 
-constexpr const char* kKeys[] = {"Name", "CmdS", "Size", "Time", "Dir", "Expand", "Skip"};
+constexpr const char* kKeys[] = {"Name", "CmdS", "Size", "Time", "Dir", "Expand", "Skip", "Until"};
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -176,6 +177,26 @@ void CheckQuotedCmdS(const CheckedSlot& slot, std::vector<Finding>& findings) {
                       "). To pass one, write CmdS=" + one));
 }
 
+// Until: a condition this build can tell, and a Time to wait for it.
+void CheckUntil(const CheckedSlot& slot, std::vector<Finding>& findings) {
+  if (slot.until.empty()) return;
+  auto add = [&](const std::string& message) {
+    Add(findings, slot.untilLine, FindingText(slot.section, "Until", Quoted(slot.until), message));
+  };
+  StartPlan plan = PlanStart(EntryOf(slot), "");
+  ParsedCondition parsed = ParseCondition(plan.until);
+  if (!parsed.valid) {
+    add(parsed.problem + (parsed.meant.empty() ? "" : "; \"" + parsed.meant + "\" was probably meant") +
+        ". A run cannot tell it: it waits the whole Time and says \"Not ready\"");
+  } else if (!ConditionAvailable(parsed.condition.kind, kWindows)) {
+    add("a condition of Windows only, which this system cannot tell. A run waits the whole Time "
+        "and says \"Not ready\"");
+  }
+  if (ParseTimeValue(slot.time) <= 0) {
+    add("no Time to wait for it. A run waits for nothing; give the longest wait in Time, such as Time=60");
+  }
+}
+
 // Expand and Skip: known values only.
 void CheckOptionalKeys(const CheckedSlot& slot, std::vector<Finding>& findings) {
   struct Key {
@@ -257,6 +278,7 @@ CheckedSlots ReadCheckedSlots(const ProfileReader& reader, const PreparedProfile
     slot.dir = reader.Value(slot.section, "Dir");
     slot.expand = reader.Value(slot.section, "Expand");
     slot.skip = reader.Value(slot.section, "Skip");
+    slot.until = reader.Value(slot.section, "Until");
     for (const ProfileSection& section : text.sections) {
       if (SameAsciiName(section.name, slot.section)) {
         slot.sectionLine = section.line;
@@ -267,7 +289,7 @@ CheckedSlots ReadCheckedSlots(const ProfileReader& reader, const PreparedProfile
     std::pair<const char*, int*> keys[] = {
         {"Name", &slot.nameLine}, {"CmdS", &slot.cmdSLine},     {"Size", &slot.sizeLine},
         {"Time", &slot.timeLine}, {"Dir", &slot.dirLine},       {"Expand", &slot.expandLine},
-        {"Skip", &slot.skipLine}};
+        {"Skip", &slot.skipLine}, {"Until", &slot.untilLine}};
     for (const ProfileLine& line : ProfileSectionLines(text, slot.section)) {
       for (auto& [key, where] : keys) {
         if (line.hasEquals && *where == 0 && SameAsciiName(line.key, key)) {
@@ -281,12 +303,14 @@ CheckedSlots ReadCheckedSlots(const ProfileReader& reader, const PreparedProfile
 }
 
 ChainEntry EntryOf(const CheckedSlot& slot) {
-  return {slot.name, slot.cmdS, slot.size, ParseTimeValue(slot.time), slot.dir, slot.expand, slot.skip};
+  return {slot.name,     slot.cmdS,   slot.size, ParseTimeValue(slot.time),
+          slot.dir,      slot.expand, slot.skip, slot.until};
 }
 
 void CheckSlots(const CheckedSlots& slots, std::vector<Finding>& findings) {
   for (const CheckedSlot& slot : slots) {
     CheckOptionalKeys(slot, findings);
+    CheckUntil(slot, findings);
     if (slot.name.empty()) continue;
     CheckModeWord(slot, findings);
     CheckPause(slot, findings);
@@ -335,8 +359,8 @@ void CheckLine(const std::string& section, const ProfileLine& line,
   if (!IsKnownKey(line.key)) {
     Add(findings, line.line,
         FindingText(section, line.key, text,
-                    "not a key of a chain entry (Name, CmdS, Size, Time, Dir, Expand, Skip). A run "
-                    "ignores it"));
+                    "not a key of a chain entry (Name, CmdS, Size, Time, Dir, Expand, Skip, Until). "
+                    "A run ignores it"));
     return;
   }
   for (const std::string& key : keysSeen) {
@@ -382,7 +406,7 @@ void CheckSections(const PreparedProfile& text, const CheckedSlots& slots,
     std::vector<ProfileLine> lines = ProfileSectionLines(text, section.name);
     std::vector<std::string> keysSeen;
     for (const ProfileLine& line : lines) CheckLine(section.name, line, keysSeen, findings);
-    if (!lines.empty() && slots[slot - 1].name.empty()) {
+    if (!lines.empty() && slots[slot - 1].name.empty() && slots[slot - 1].until.empty()) {
       std::string keys;
       for (const std::string& key : keysSeen) keys += (keys.empty() ? "" : ", ") + key;
       Add(findings, section.line,
@@ -394,6 +418,18 @@ void CheckSections(const PreparedProfile& text, const CheckedSlots& slots,
   }
 }
 
+namespace {
+
+// What follows the start: a pause, a wait for a condition, or nothing.
+std::string ThePause(const CheckedSlot& slot, const StartPlan& plan) {
+  std::int32_t pause = ParseTimeValue(slot.time);
+  if (pause <= 0) return ", no pause";
+  if (plan.until.empty()) return ", then pause " + Seconds(pause);
+  return ", then wait until " + plan.until + " holds, at most " + Seconds(pause);
+}
+
+}  // namespace
+
 std::string WhatARunDoes(const CheckedSlot& written) {
   // The texts as a run has them, variables expanded.
   StartPlan plan = PlanStart(EntryOf(written), platform::LocateProgram().directory);
@@ -402,6 +438,10 @@ std::string WhatARunDoes(const CheckedSlot& written) {
   slot.cmdS = plan.cmdS;
   Mode mode = ModeOf(slot.size);
   std::string line;
+  if (slot.name.empty()) {
+    line = "start nothing";
+    return line + ThePause(slot, plan);
+  }
   if (mode == Mode::Wait) {
     line = "run " + Quoted(slot.name) + (slot.cmdS.empty() ? "" : " " + slot.cmdS) +
            " and wait for its end";
@@ -417,6 +457,5 @@ std::string WhatARunDoes(const CheckedSlot& written) {
   }
   if (!plan.dir.empty()) line += ", in " + plan.dir;
   if (plan.skipWhenRunning) line += ", unless it is already running";
-  std::int32_t pause = ParseTimeValue(slot.time);
-  return line + (pause > 0 ? ", then pause " + Seconds(pause) : ", no pause");
+  return line + ThePause(slot, plan);
 }

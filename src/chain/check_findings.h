@@ -22,10 +22,10 @@ struct Finding {
 struct CheckedSlot {
   int number = 0;
   std::string section;  // File1 to File11
-  std::string name, cmdS, size, time, dir, expand, skip;
+  std::string name, cmdS, size, time, dir, expand, skip, until;
   std::string writtenCmdS;  // CmdS as written, quotation marks kept
   int sectionLine = 0, nameLine = 0, cmdSLine = 0, sizeLine = 0, timeLine = 0;
-  int dirLine = 0, expandLine = 0, skipLine = 0;
+  int dirLine = 0, expandLine = 0, skipLine = 0, untilLine = 0;
 };
 
 using CheckedSlots = std::array<CheckedSlot, kChainSlots>;
@@ -48,5 +48,5 @@ void CheckSlots(const CheckedSlots& slots, std::vector<Finding>& findings);
 void CheckSections(const PreparedProfile& text, const CheckedSlots& slots,
                    std::vector<Finding>& findings);
 
-// What a run does with a filled slot, in one line.
+// What a run does with a filled slot or a gate, in one line.
 std::string WhatARunDoes(const CheckedSlot& slot);
