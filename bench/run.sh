@@ -9,8 +9,8 @@
 #   - the writes of the 11-entry chain to a file: one a line (it fails when not);
 #   - what Skip=running costs an entry with 300 processes of the user running:
 #     eleven entries skipped (their program runs) beside the empty chain.
-# It measures build/native/ordovan, the release binary exactly as the Linux
-# package ships it, writes hyperfine's table, the ratios and the machine to
+# It measures build/native/ordovan, the release binary built with the flags
+# of the Linux package (by the host's compiler), writes hyperfine's table, the ratios and the machine to
 # bench/results.md, and prints the ratios. Ratios, not absolute times, are the
 # figures to quote.
 #   bench/run.sh            the full benchmark (a minute or two)

@@ -21,7 +21,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
-#include <sstream>
 #include <vector>
 
 #include "platform/error_codes.h"
@@ -133,6 +132,30 @@ bool ReadTextFile(const std::string& path, std::string& text) {
   ::close(fd);
   errno = error;
   return read;
+}
+
+// The lines of a text, without their line ends.
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  if (lines.empty()) lines.emplace_back();
+  return lines;
+}
+
+// The blank-separated fields of a line.
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t at = 0;
+  while ((at = line.find_first_not_of(" \t", at)) != std::string_view::npos) {
+    std::size_t end = line.find_first_of(" \t", at);
+    fields.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return fields;
 }
 
 // Closes a file descriptor when it goes out of scope.
@@ -588,26 +611,24 @@ bool NetworkUsable() {
   std::vector<std::string> routed;
   std::string table;
   if (ReadTextFile("/proc/net/route", table)) {
-    std::istringstream lines(table);
-    std::string line;
-    std::getline(lines, line);  // the heading
-    while (std::getline(lines, line)) {
-      std::istringstream fields(line);
-      std::string name, destination, gateway;
-      unsigned flags = 0;
-      fields >> name >> destination >> gateway >> std::hex >> flags;
-      if (destination == "00000000" && (flags & 0x1) != 0) routed.push_back(name);  // RTF_UP
+    // Iface Destination Gateway Flags ...; the first line is the heading.
+    for (std::string_view line : Lines(table)) {
+      std::vector<std::string_view> fields = Fields(line);
+      if (fields.size() > 3 && fields[1] == "00000000" &&
+          (std::strtoul(std::string(fields[3]).c_str(), nullptr, 16) & 0x1) != 0) {  // RTF_UP
+        routed.emplace_back(fields[0]);
+      }
     }
   }
   if (ReadTextFile("/proc/net/ipv6_route", table)) {
-    std::istringstream lines(table);
-    for (std::string line; std::getline(lines, line);) {
-      std::istringstream fields(line);
-      std::string destination, prefix, field, name;
-      fields >> destination >> prefix;
-      for (int i = 0; i < 7; ++i) fields >> field;  // source, next hop, metric, counts, flags
-      fields >> name;
-      if (destination == std::string(32, '0') && prefix == "00" && name != "lo") routed.push_back(name);
+    // Destination, prefix length, source, its length, next hop, metric,
+    // counts, flags, and the interface last.
+    for (std::string_view line : Lines(table)) {
+      std::vector<std::string_view> fields = Fields(line);
+      if (fields.size() == 10 && fields[0] == std::string(32, '0') && fields[1] == "00" &&
+          fields[9] != "lo") {
+        routed.emplace_back(fields[9]);
+      }
     }
   }
   if (routed.empty()) return false;
@@ -662,11 +683,13 @@ bool NotificationAreaExists() { return false; }
 bool ReadBusyCounters(BusyCounters& counters) {
   std::string stat;
   if (!ReadTextFile("/proc/stat", stat) || !stat.starts_with("cpu ")) return false;
-  std::istringstream fields(stat.substr(4, stat.find('\n') - 4));
-  std::uint64_t value = 0, idle = 0, total = 0;
-  for (int i = 0; fields >> value && i < 8; ++i) {
+  std::vector<std::string_view> fields = Fields(Lines(stat).front());
+  std::uint64_t idle = 0, total = 0;
+  // user nice system idle iowait irq softirq steal, after the word "cpu".
+  for (std::size_t i = 1; i < fields.size() && i <= 8; ++i) {
+    std::uint64_t value = std::strtoull(std::string(fields[i]).c_str(), nullptr, 10);
     total += value;
-    if (i == 3 || i == 4) idle += value;  // idle and iowait
+    if (i == 4 || i == 5) idle += value;  // idle and iowait
   }
   counters.busy = total - idle;
   counters.total = total;
@@ -682,12 +705,12 @@ bool ReadBusyCounters(BusyCounters& counters) {
       }
       std::string text;
       if (!ReadTextFile("/sys/block/" + std::string(name) + "/stat", text)) continue;
-      std::istringstream disk(text);
-      std::uint64_t field = 0;
-      for (int i = 0; i < 10 && disk >> field; ++i) {
-      }
+      // The tenth field is the time with I/O in flight.
+      std::vector<std::string_view> disk = Fields(text);
+      if (disk.size() < 10) continue;
+      std::uint64_t busy = std::strtoull(std::string(disk[9]).c_str(), nullptr, 10);
       counters.disk = true;
-      counters.diskBusyMilliseconds = std::max(counters.diskBusyMilliseconds, field);
+      counters.diskBusyMilliseconds = std::max(counters.diskBusyMilliseconds, busy);
     }
     ::closedir(disks);
   }
