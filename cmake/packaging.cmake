@@ -1,6 +1,12 @@
-# What a user downloads: one folder holding the program, its example chain
-# beside it, the README and the licence, and on Linux the man page and the
-# logon examples. `cmake --install` and the CPack archives share this layout.
+# What a user downloads: the program, its example chain beside it, a README
+# and the licence, and on Linux the man page and the logon examples.
+# `cmake --install` and the CPack archives share this layout.
+#
+# An upgrade replaces the program in the folder the user already has, so no
+# folder name carries the version; only the archives' file names do. The
+# Linux tarball unpacks to the folder ordovan/. The Windows zip holds its
+# files at its root: "Extract all" already puts them in a folder named after
+# the zip, and a folder of the zip's own would be nested inside that one.
 
 if(NOT WIN32 AND ORDOVAN_MAN)
   find_program(SCDOC_EXECUTABLE scdoc)
@@ -19,7 +25,15 @@ endif()
 
 install(TARGETS ordovan RUNTIME DESTINATION .)
 install(FILES examples/ordovan-${ORDOVAN_PLATFORM}.ini DESTINATION . RENAME ordovan.ini)
-install(FILES README.md LICENSE DESTINATION .)
+if(WIN32)
+  # A short plain-text README for Notepad instead of README.md, with CR LF
+  # line ends whatever the checkout has, and the version filled in.
+  configure_file(packaging/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt
+    @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt LICENSE DESTINATION .)
+else()
+  install(FILES README.md LICENSE DESTINATION .)
+endif()
 if(NOT WIN32)
   if(ORDOVAN_MAN)
     install(FILES ${CMAKE_BINARY_DIR}/ordovan.1 DESTINATION .)
@@ -38,9 +52,17 @@ else()
 endif()
 set(CPACK_PACKAGE_NAME ${ORDOVAN_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "The Ordovan authors")
+# The archive's file name, without its extension.
 set(ORDOVAN_PACKAGE_FILE_NAME "${ORDOVAN_PACKAGE_NAME}-${PROJECT_VERSION}-${ORDOVAN_PACKAGE_SYSTEM}")
 set(CPACK_PACKAGE_FILE_NAME ${ORDOVAN_PACKAGE_FILE_NAME})
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# No top folder named after the file: CPack would name it after
+# CPACK_PACKAGE_FILE_NAME, and CPACK_ARCHIVE_FILE_NAME, which could keep the
+# file name apart, is ignored without components by CMake 3.18 and 3.25.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+if(NOT WIN32)
+  # The tarball's one folder, ordovan/, is the prefix its files are put under.
+  set(CPACK_PACKAGING_INSTALL_PREFIX /${ORDOVAN_PACKAGE_NAME})
+endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -3,14 +3,16 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build
 # with its unit tests, INI probe and end-to-end scenarios under Wine; then a
 # short run of every fuzz target (20 seconds each), and a check that the
-# benchmark runs to its end (it times nothing here).
-# Installs g++, CMake, GoogleTest, mingw-w64, Wine, clang, hyperfine and the
-# other tools when they are missing;
+# benchmark runs to its end (it times nothing here). The native tests include
+# the Linux release package, built and run in a Debian 11 root
+# (scripts/bullseye.sh; made with debootstrap the first time).
+# Installs g++, CMake, GoogleTest, mingw-w64, Wine, clang, hyperfine,
+# debootstrap and the other tools when they are missing;
 # a tool that cannot be had fails the run, it is never skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/tools.sh
-ensure_tools tests windows bench fuzz
+ensure_tools tests windows bench fuzz release
 
 # Each workflow configures, builds and tests its preset. native goes first:
 # the windows tests run its end-to-end driver, build/native/tests/ordovan_e2e.

@@ -1,11 +1,15 @@
 # Sourced by the build scripts: makes sure the tools they need are installed.
 #   ensure_tools native     g++, CMake, make, scdoc (the man page)
 #   ensure_tools tests      GoogleTest, and what the tests check with: groff,
-#                           desktop-file-utils, systemd-analyze, strace, and
-#                           the pyte terminal emulator (what a screen shows)
+#                           desktop-file-utils, systemd-analyze, strace, the
+#                           pyte terminal emulator (what a screen shows), and
+#                           the autostart runners dex and gio
 #   ensure_tools windows    mingw-w64 (posix threads), Wine
-#   ensure_tools bench      hyperfine, GNU time, strace
+#   ensure_tools bench      hyperfine, GNU time, strace, gnuplot (the
+#                           logon storm's timeline picture)
 #   ensure_tools fuzz       clang with libFuzzer and the sanitizer runtimes
+#   ensure_tools release    debootstrap (the Debian 11 root that the Linux
+#                           release is built in), objdump (binutils)
 # Several groups may be given at once. A tool that is missing is installed
 # with apt-get when running as root; otherwise the exact command to run is
 # printed and the call fails.
@@ -36,6 +40,8 @@ ensure_tools() {
         need systemd command -v systemd-analyze
         need strace command -v strace
         need python3-pyte /usr/bin/python3 -c "import pyte"
+        need dex command -v dex
+        need libglib2.0-bin command -v gio
         ;;
       windows)
         need g++-mingw-w64-x86-64-posix command -v x86_64-w64-mingw32-g++-posix
@@ -47,6 +53,11 @@ ensure_tools() {
         need time has_file /usr/bin/time
         need strace command -v strace
         need gcc command -v gcc
+        need gnuplot-nox command -v gnuplot
+        ;;
+      release)
+        need debootstrap has_file /usr/sbin/debootstrap
+        need binutils command -v objdump
         ;;
       fuzz)
         need clang command -v clang++

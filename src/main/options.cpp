@@ -24,6 +24,7 @@ constexpr bool kSlashQuestionMark = true;
       "  other   any other word: hand it to the desktop to open, shown normally",
 #define ORDOVAN_DOCUMENTATION "Full documentation: README.txt beside the program, and"
 #define ORDOVAN_VARIABLES "%NAME%"
+#define ORDOVAN_WINDOWS_CONDITIONS ", window:TEXT, tray"
 #else
 constexpr bool kSlashQuestionMark = false;
 #define ORDOVAN_HELP_WORDS "--help | -h"
@@ -35,6 +36,7 @@ constexpr bool kSlashQuestionMark = false;
 #define ORDOVAN_DOCUMENTATION \
   "Full documentation: README.md and the man page ordovan.1 beside the program, and"
 #define ORDOVAN_VARIABLES "$NAME, ${NAME}, ~"
+#define ORDOVAN_WINDOWS_CONDITIONS ""
 #endif
 
 constexpr std::string_view kHelp[] = {
@@ -59,13 +61,15 @@ constexpr std::string_view kHelp[] = {
     "  Dir=     the folder to start it in (relative to the program's directory)",
     "  Expand=  yes: environment variables in Name, CmdS and Dir (" ORDOVAN_VARIABLES ")",
     "  Skip=    running: not started when that program is already running",
+    "  Until=   a condition that ends the pause early: file:PATH, port:HOST:PORT,",
+    "           network, process:NAME, idle[:PERCENT:SECONDS]" ORDOVAN_WINDOWS_CONDITIONS,
     "Mode words:",
     "  wait    start the program and wait for its end",
     ORDOVAN_MODE_LINES
     "",
     "Exit status: 0 the chain ran to its end; 1 an error ended the run;",
     "2 the configuration file was not found; 3 an entry could not be started;",
-    "4 --check found something.",
+    "4 --check found something; 5 a condition (Until) was not met in time.",
     "",
     ORDOVAN_DOCUMENTATION,
     ORDOVAN_HOMEPAGE,

@@ -1019,7 +1019,7 @@ TEST(EndToEnd, CheckSaysWhatARunWouldDoAndFindsMistakes) {
       {"time with a unit", "[File2]\nName=" + helper + "\nSize=wait\nTime=5s\n", 4,
        "line 4: [File2] Time \"5s\": not a whole number of seconds."},
       {"section without a name", "[File1]\nName=" + helper + "\nSize=wait\n[File3]\nCmdS=-x\nTime=30\n", 4,
-       "line 4: [File3] Name \"\": empty, while the section has other keys."},
+       "line 4: [File3] Name \"\": empty, while the section has other keys (CmdS, Time)."},
       {"program that is not there", "[File4]\nName=" + missing + "\nSize=wait\n", 4,
        "line 2: [File4] Name \"" + missing + "\": no such program."},
       {"twelfth section", "[File12]\nName=" + helper + "\n[File1]\nName=" + helper + "\nSize=wait\n", 4,

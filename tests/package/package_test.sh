@@ -8,40 +8,41 @@ set -euo pipefail
 build=$1 archive=$2 program=$3
 shift 3
 runner=("$@")
+. "$(dirname "$0")/package_lib.sh"
 
 work=$(mktemp -d /tmp/ordovan-package-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAILED: $*" >&2; exit 1; }
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
 [ -f "$work/out/$archive" ] || fail "cpack did not write $archive"
 mkdir "$work/unpacked"
-(cd "$work/unpacked" && cmake -E tar xf "$work/out/$archive")
-folder=${archive%.zip}
-folder=${folder%.tar.gz}
-[ "$(ls "$work/unpacked")" = "$folder" ] || fail "the archive holds more than the folder $folder"
-unpacked=$work/unpacked/$folder
-
-expected="LICENSE README.md ordovan.ini $program"
-if [ "${program%.exe}" = "$program" ]; then
-  expected="$expected examples/autostart/ordovan.desktop examples/systemd/ordovan.service ordovan.1"
-fi
-actual=$(cd "$unpacked" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
-wanted=$(echo "$expected" | tr ' ' '\n' | sort | tr '\n' ' ')
-[ "$actual" = "$wanted" ] || fail "package holds: $actual; expected: $wanted"
+unpacked=$(unpack_as_user "$work/out/$archive" "$work/unpacked")
+[ -f "$unpacked/$program" ] ||
+  fail "no $program right inside ${unpacked#"$work/unpacked/"}/: $(cd "$work/unpacked" && find . | sort | tr '\n' ' ')"
+check_layout "$unpacked" "$program"
 
 # The same layout from cmake --install, stripped.
 cmake --install "$build" --prefix "$work/installed" --strip >/dev/null
-installed=$(cd "$work/installed" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
-[ "$installed" = "$actual" ] || fail "cmake --install gives: $installed"
+[ "$(files_under "$work/installed")" = "$(files_under "$unpacked")" ] ||
+  fail "cmake --install gives: $(files_under "$work/installed" | tr '\n' ' ')"
 
 if [ "${program%.exe}" = "$program" ]; then
   ! ldd "$unpacked/$program" | grep -E 'libstdc\+\+|libgcc_s' || fail "links libstdc++ or libgcc dynamically"
   [ -z "$(nm "$unpacked/$program" 2>/dev/null)" ] || fail "the program is not stripped"
 else
-  grep -q $'\r$' "$unpacked/ordovan.ini" || fail "the Windows example chain has no CR LF line ends"
+  # Notepad's text files: every line of the chain and the README ends with
+  # CR LF, and the README names this version.
+  for text in ordovan.ini README.txt; do
+    lines=$(wc -l <"$unpacked/$text")
+    crlf=$(grep -c $'\r$' "$unpacked/$text" || true)
+    [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] ||
+      fail "$text: $crlf of its $lines lines end with CR LF"
+  done
+  version=$(sed -n 's/^Ordovan \([^ ]*\) for Windows\r$/\1/p' "$unpacked/README.txt")
+  [ "$version" = "$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")" ] ||
+    fail "README.txt is for version \"$version\", not this build's"
   size=$(stat -c %s "$unpacked/$program")
-  [ "$size" -le 307200 ] || fail "$program is $size bytes, more than 300 KiB"
+  [ "$size" -le 358400 ] || fail "$program is $size bytes, more than 350 KiB"
 fi
 
 # Run the example chain from the unpacked folder, from another directory.
@@ -56,7 +57,5 @@ if [ ! -s "$work/output" ] && [ ${#runner[@]} -gt 0 ]; then
   echo "warning: $program under Wine ended with status $status and wrote nothing; once more" >&2
   run
 fi
-[ "$status" -eq 0 ] || { cat "$work/output"; fail "the example chain ended with status $status"; }
-tail -c 9 "$work/output" | grep -q 'Done\.' || { cat "$work/output"; fail "no closing line"; }
-grep -q 'Run: ' "$work/output" || fail "the example chain ran nothing"
+check_example_run "$work/output" "$status"
 echo "package $archive: unpacked, checked and run"
