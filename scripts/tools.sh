@@ -4,7 +4,8 @@
 #                           desktop-file-utils, systemd-analyze, strace, the
 #                           pyte terminal emulator (what a screen shows), and
 #                           the autostart runners dex and gio
-#   ensure_tools windows    mingw-w64 (posix threads), Wine
+#   ensure_tools windows    mingw-w64 (posix threads), Wine, and Xvfb (a screen
+#                           for the windows that Wine shows)
 #   ensure_tools bench      hyperfine, GNU time, strace, gnuplot (the
 #                           logon storm's timeline picture)
 #   ensure_tools fuzz       clang with libFuzzer and the sanitizer runtimes
@@ -46,6 +47,7 @@ ensure_tools() {
       windows)
         need g++-mingw-w64-x86-64-posix command -v x86_64-w64-mingw32-g++-posix
         need wine64 has_file /usr/lib/wine/wine64
+        need xvfb command -v Xvfb
         need googletest has_file /usr/src/googletest/CMakeLists.txt
         ;;
       bench)

@@ -824,8 +824,13 @@ bool NotificationAreaExists() {
   static const auto find = Function<FindCall>(L"user32.dll", "FindWindowW");
   static const auto findChild = Function<FindChildCall>(L"user32.dll", "FindWindowExW");
   if (!find || !findChild) return false;
+  // The taskbar, and in it the notification area. Wine's desktop has the
+  // taskbar window with the notification icons drawn in it, and no window
+  // of that name inside: the taskbar alone counts there.
   HWND taskbar = find(L"Shell_TrayWnd", nullptr);
-  return taskbar != nullptr && findChild(taskbar, nullptr, L"TrayNotifyWnd", nullptr) != nullptr;
+  if (taskbar == nullptr) return false;
+  static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return wine || findChild(taskbar, nullptr, L"TrayNotifyWnd", nullptr) != nullptr;
 }
 
 bool ReadBusyCounters(BusyCounters& counters) {

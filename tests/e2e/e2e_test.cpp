@@ -1445,4 +1445,44 @@ TEST(EndToEnd, AGateWaitsForAFileAndAConditionNeverMetEndsWithStatus5) {
       << never.output;
 }
 
+// Windows under Wine, on a virtual X screen: a window that a program shows
+// after a while, and the notification area of Wine's desktop.
+TEST(EndToEnd, WindowsWaitsForAWindowAndForTheTray) {
+  if (!TheTarget().windows) GTEST_SKIP() << "Windows: windows and the taskbar";
+  const std::string display = ":" + std::to_string(90 + ::getpid() % 9);
+  pid_t screen = ::fork();
+  if (screen == 0) {
+    int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", nullptr);
+    ::_exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ::setenv("DISPLAY", display.c_str(), 1);
+  struct Restore {
+    pid_t screen;
+    ~Restore() {
+      ::unsetenv("DISPLAY");
+      ::kill(screen, SIGTERM);
+      ::waitpid(screen, nullptr, 0);
+    }
+  } restore{screen};
+
+  ProgramDir dir;
+  const std::string probe = ForTarget(fs::path(TheTarget().helpers).parent_path() / "window_probe.exe");
+  dir.Write("ordovan.ini", "[File1]\r\nName=" + probe + "\r\nCmdS=\"Probe Mail - Inbox\" 1500 8000\r\n"
+                           "Size=normal\r\nTime=20\r\nUntil=window:Mail - Inbox\r\n");
+  RunResult window = dir.Run({});
+  EXPECT_EQ(window.status, 0) << window.output;
+  EXPECT_NE(window.output.find("\xFE Ready: window:Mail - Inbox ("), std::string::npos) << window.output;
+  EXPECT_LT(window.seconds, 15.0);
+
+  dir.Write("ordovan.ini", "[File1]\r\nUntil=tray\r\nTime=10\r\n");
+  std::vector<std::string> argv = TheTarget().runner;
+  argv.insert(argv.end(), {"explorer", "/desktop=shell,800x600", ForTarget(dir.Program())});
+  RunResult tray = RunProgram(argv, StandardOutput::File, dir.Root().string(), 60);
+  EXPECT_NE(tray.output.find("\xFE Ready: tray ("), std::string::npos) << tray.output;
+}
+
 }  // namespace
