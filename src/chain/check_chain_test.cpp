@@ -1,14 +1,9 @@
 #include "chain/check_chain.h"
 
 #include "platform/fake_fixture.h"
+#include "text/command_line.h"
 
 namespace {
-
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
 
 class CheckChainTest : public FakePlatformTest {
  protected:
@@ -36,8 +31,8 @@ class CheckChainTest : public FakePlatformTest {
   }
 
   // The chain file checked, and an ordovan beside it, as this build writes paths.
-  static std::string ConfigPath() { return kWindows ? "C:\\Chain\\ordovan.ini" : "/chain/ordovan.ini"; }
-  static std::string Ordovan() { return kWindows ? "C:\\Chain\\ordovan.exe" : "/chain/ordovan"; }
+  static std::string ConfigPath() { return kWindowsBuild ? "C:\\Chain\\ordovan.ini" : "/chain/ordovan.ini"; }
+  static std::string Ordovan() { return kWindowsBuild ? "C:\\Chain\\ordovan.exe" : "/chain/ordovan"; }
 };
 
 TEST_F(CheckChainTest, CleanFileSaysWhatARunDoesAndFindsNothing) {
@@ -51,7 +46,7 @@ TEST_F(CheckChainTest, CleanFileSaysWhatARunDoesAndFindsNothing) {
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Slot 1: run \"tool.exe\" -x and wait for its end, then pause 5 seconds",
                        "Slot 3: run \"tool.exe\" and wait for its end, no pause",
-                       kWindows ? "Slot 4: open https://example.org without waiting, hidden, then "
+                       kWindowsBuild ? "Slot 4: open https://example.org without waiting, hidden, then "
                                   "pause 1 second"
                                 : "Slot 4: hand https://example.org to xdg-open without waiting, "
                                   "then pause 1 second",
@@ -65,7 +60,7 @@ TEST_F(CheckChainTest, CleanFileSaysWhatARunDoesAndFindsNothing) {
 TEST_F(CheckChainTest, TheOptionalKeysAreSaidAsARunMakesThem) {
   fake::state.environment = {{"APPS", "tool"}, {"HOME", "/home/me"}};
   fake::state.folders = {"C:\\Chain\\work"};
-  auto lines = Check(std::string("[File1]\nName=") + (kWindows ? "%APPS%.exe" : "$APPS.exe") +
+  auto lines = Check(std::string("[File1]\nName=") + (kWindowsBuild ? "%APPS%.exe" : "$APPS.exe") +
                      "\nCmdS=-x\nSize=wait\nDir=work\nExpand=yes\nSkip=running\nTime=2\n");
   ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
   EXPECT_EQ(lines[0], "Slot 1: run \"tool.exe\" -x and wait for its end, in C:\\Chain\\work, unless it "
@@ -86,7 +81,7 @@ TEST_F(CheckChainTest, ShellStartsAreSaidAsEachSystemMakesThem) {
   fake::state.programs.insert("viewer");
   auto lines = Check("[File1]\nName=report.html\nSize=max\n[File2]\nName=viewer\nCmdS=-p\nSize=hide\n");
   ASSERT_EQ(lines.size(), 3u);
-  if (kWindows) {
+  if (kWindowsBuild) {
     EXPECT_EQ(lines[0], "Slot 1: open report.html without waiting, maximised, no pause");
     EXPECT_EQ(lines[1], "Slot 2: open viewer with parameters -p without waiting, hidden, no pause");
   } else {
@@ -106,9 +101,9 @@ class FindingTest : public CheckChainTest, public ::testing::WithParamInterface<
 
 TEST_P(FindingTest, IsFoundWithItsLine) {
   const FindingCase& c = GetParam();
-  fake::state.programs.insert(kWindows ? "tools\\x.exe" : "./hello.sh");
+  fake::state.programs.insert(kWindowsBuild ? "tools\\x.exe" : "./hello.sh");
   fake::state.programs.insert("plain.txt");
-  fake::state.programKinds["plain.txt"] = kWindows ? platform::ProgramKind::Document
+  fake::state.programKinds["plain.txt"] = kWindowsBuild ? platform::ProgramKind::Document
                                                    : platform::ProgramKind::NoFormat;
   fake::state.programs.insert("locked");
   fake::state.programKinds["locked"] = platform::ProgramKind::NotExecutable;
@@ -143,7 +138,7 @@ const FindingCase kFindings[] = {
      "line 4: [File1] Dir \"work\": no such folder (C:\\Chain\\work). A run cannot start the entry "
      "there and prints \"failed!\""},
     {"variable not set",
-     std::string("[File1]\nName=https://example.org/") + (kWindows ? "%NOPE%" : "$NOPE") +
+     std::string("[File1]\nName=https://example.org/") + (kWindowsBuild ? "%NOPE%" : "$NOPE") +
          "\nSize=hide\nExpand=yes\n",
      "line 4: [File1] Expand \"yes\": the variable NOPE is not set here. A run leaves it as written"},
     {"Skip on a document", "[File1]\nName=https://example.org\nSize=hide\nSkip=running\n",
@@ -157,18 +152,18 @@ const FindingCase kFindings[] = {
     {"program not found", "[File1]\nName=gone.exe\nSize=wait\n",
      "line 2: [File1] Name \"gone.exe\": no such program. A run cannot start it and prints "
      "\"failed!\""},
-    {"relative path", std::string("[File1]\nName=") + (kWindows ? "tools\\x.exe" : "./hello.sh") +
+    {"relative path", std::string("[File1]\nName=") + (kWindowsBuild ? "tools\\x.exe" : "./hello.sh") +
                           "\nSize=wait\n",
-     std::string("line 2: [File1] Name \"") + (kWindows ? "tools\\x.exe" : "./hello.sh") +
+     std::string("line 2: [File1] Name \"") + (kWindowsBuild ? "tools\\x.exe" : "./hello.sh") +
          "\": a path relative to the current directory, which at logon is not this one"},
     {"not executable", "[File1]\nName=locked\nSize=wait\n",
      "line 2: [File1] Name \"locked\": not executable. A run cannot start it and prints \"failed!\""},
     {"cannot be run by a wait start", "[File1]\nName=plain.txt\nSize=wait\n",
-     kWindows ? "line 2: [File1] Name \"plain.txt\": a document; use a shell mode word to open it"
+     kWindowsBuild ? "line 2: [File1] Name \"plain.txt\": a document; use a shell mode word to open it"
               : "line 2: [File1] Name \"plain.txt\": neither a program nor a script with #! on its "
                 "first line. A run fails with \"Exec format error\""},
     {"missing document", "[File1]\nName=gone.doc\nSize=normal\n",
-     kWindows ? "line 2: [File1] Name \"gone.doc\": no such file or program, and no URL. The "
+     kWindowsBuild ? "line 2: [File1] Name \"gone.doc\": no such file or program, and no URL. The "
                 "shell cannot open it: a run prints \"failed!\""
               : "line 2: [File1] Name \"gone.doc\": no such file or program, and no URL. A run "
                 "cannot hand it to xdg-open and prints \"failed!\""},
@@ -176,7 +171,7 @@ const FindingCase kFindings[] = {
      std::string("line 3: [File1] CmdS \"My Document.txt\": quoted as a whole: the reader drops the "
                  "outer quotation marks, so the program gets 2 arguments (My, Document.txt). To "
                  "pass one, write CmdS=") +
-         (kWindows ? "'\"My Document.txt\"'" : "\"'My Document.txt'\"")},
+         (kWindowsBuild ? "'\"My Document.txt\"'" : "\"'My Document.txt'\"")},
     {"not a chain section", "[File12]\nName=tool.exe\n[File1]\nName=tool.exe\nSize=wait\n",
      "line 1: [File12]: not a chain section (File1 to File11). A run ignores it"},
     {"section name with a blank", "[File1]\nName=tool.exe\nSize=wait\n[File 3]\nName=tool.exe\n",
@@ -190,8 +185,8 @@ const FindingCase kFindings[] = {
     {"malformed port", "[File1]\nName=tool.exe\nSize=wait\nTime=30\nUntil=port:localhost\n",
      "line 5: [File1] Until \"port:localhost\": port: needs HOST:PORT"},
     {"condition this system cannot tell or with nothing to look for",
-     std::string("[File1]\nName=tool.exe\nSize=wait\nTime=30\nUntil=") + (kWindows ? "window:" : "tray") + "\n",
-     kWindows ? "line 5: [File1] Until \"window:\": window: needs what to look for"
+     std::string("[File1]\nName=tool.exe\nSize=wait\nTime=30\nUntil=") + (kWindowsBuild ? "window:" : "tray") + "\n",
+     kWindowsBuild ? "line 5: [File1] Until \"window:\": window: needs what to look for"
               : "line 5: [File1] Until \"tray\": a condition of Windows only"},
     {"condition with no Time", "[File1]\nName=tool.exe\nSize=wait\nUntil=network\n",
      "line 4: [File1] Until \"network\": no Time to wait for it. A run waits for nothing"},
@@ -225,7 +220,7 @@ struct DocumentCase {
 class PosixDocumentTest : public CheckChainTest, public ::testing::WithParamInterface<DocumentCase> {};
 
 TEST_P(PosixDocumentTest, IsFoundWithItsLine) {
-  if (kWindows) GTEST_SKIP() << "POSIX: xdg-open";
+  if (kWindowsBuild) GTEST_SKIP() << "POSIX: xdg-open";
   fake::state.files["-notes.txt"] = "";
   fake::state.openerFound = GetParam().openerFound;
   int findings = 0;

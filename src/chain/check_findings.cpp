@@ -12,12 +12,6 @@
 
 namespace {
 
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
-
 constexpr const char* kKeys[] = {"Name", "CmdS", "Size", "Time", "Dir", "Expand", "Skip", "Until"};
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -49,12 +43,12 @@ std::string Seconds(std::int32_t seconds) {
 
 // A POSIX shell start of something that is no program: a document for the opener.
 bool PosixDocument(const CheckedSlot& slot) {
-  return !kWindows && ModeOf(slot.size) != Mode::Wait && !platform::ProgramFound(slot.name);
+  return !kWindowsBuild && ModeOf(slot.size) != Mode::Wait && !platform::ProgramFound(slot.name);
 }
 
 // The arguments a program gets from CmdS, as a run splits them.
 std::vector<std::string> ArgumentsOf(const std::string& cmdS) {
-  if (!kWindows) return SplitParameters(cmdS);
+  if (!kWindowsBuild) return SplitParameters(cmdS);
   std::vector<std::string> items = CommandLineItems("x " + cmdS);
   items.erase(items.begin());
   return items;
@@ -94,8 +88,8 @@ void CheckPause(const CheckedSlot& slot, std::vector<Finding>& findings) {
 
 // A path with a folder part that a start resolves from the current directory.
 bool RelativeWithFolder(const std::string& name) {
-  bool folder = name.find_first_of(kWindows ? "\\/:" : "/") != std::string::npos;
-  return folder && !IsAbsolutePath(name, kWindows);
+  bool folder = name.find_first_of(kWindowsBuild ? "\\/:" : "/") != std::string::npos;
+  return folder && !IsAbsolutePath(name, kWindowsBuild);
 }
 
 void CheckWaitTarget(const CheckedSlot& slot, std::vector<Finding>& findings) {
@@ -104,7 +98,7 @@ void CheckWaitTarget(const CheckedSlot& slot, std::vector<Finding>& findings) {
   };
   if (RelativeWithFolder(slot.name)) {
     add("a path relative to the current directory, which at logon is not this one (often the home "
-        "folder or " + std::string(kWindows ? "System32" : "/") +
+        "folder or " + std::string(kWindowsBuild ? "System32" : "/") +
         "): what a run finds there is unknown. Write the full path, such as " +
         platform::FullPath(slot.name));
   }
@@ -139,7 +133,7 @@ void CheckShellTarget(const CheckedSlot& slot, std::vector<Finding>& findings) {
   if (!platform::PathExists(slot.name) && !platform::ProgramFound(slot.name) && !url) {
     add(slot.nameLine, "Name", Quoted(slot.name),
         std::string("no such file or program, and no URL. ") +
-            (kWindows ? "The shell cannot open it: a run prints \"failed!\""
+            (kWindowsBuild ? "The shell cannot open it: a run prints \"failed!\""
                       : "A run cannot hand it to xdg-open and prints \"failed!\""));
     return;
   }
@@ -169,7 +163,7 @@ void CheckQuotedCmdS(const CheckedSlot& slot, std::vector<Finding>& findings) {
   if (arguments.size() < 2) return;
   std::string list;
   for (const std::string& argument : arguments) list += (list.empty() ? "" : ", ") + argument;
-  std::string one = kWindows ? "'\"" + slot.cmdS + "\"'" : "\"'" + slot.cmdS + "'\"";
+  std::string one = kWindowsBuild ? "'\"" + slot.cmdS + "\"'" : "\"'" + slot.cmdS + "'\"";
   Add(findings, slot.cmdSLine,
       FindingText(slot.section, "CmdS", written,
                   "quoted as a whole: the reader drops the outer quotation marks, so the program "
@@ -188,7 +182,7 @@ void CheckUntil(const CheckedSlot& slot, std::vector<Finding>& findings) {
   if (!parsed.valid) {
     add(parsed.problem + (parsed.meant.empty() ? "" : "; \"" + parsed.meant + "\" was probably meant") +
         ". A run cannot tell it: it waits the whole Time and says \"Not ready\"");
-  } else if (!ConditionAvailable(parsed.condition.kind, kWindows)) {
+  } else if (!ConditionAvailable(parsed.condition.kind, kWindowsBuild)) {
     add("a condition of Windows only, which this system cannot tell. A run waits the whole Time "
         "and says \"Not ready\"");
   }
@@ -445,7 +439,7 @@ std::string WhatARunDoes(const CheckedSlot& written) {
   if (mode == Mode::Wait) {
     line = "run " + Quoted(slot.name) + (slot.cmdS.empty() ? "" : " " + slot.cmdS) +
            " and wait for its end";
-  } else if (kWindows) {
+  } else if (kWindowsBuild) {
     line = "open " + slot.name;
     if (!slot.cmdS.empty()) line += " with parameters " + slot.cmdS;
     line += " without waiting, " + ShowStateText(mode);

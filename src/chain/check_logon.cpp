@@ -6,13 +6,8 @@
 
 namespace {
 
-#ifdef _WIN32
-constexpr bool kWindows = true;
-constexpr const char* kSeparators = "\\/:";
-#else
-constexpr bool kWindows = false;
-constexpr const char* kSeparators = "/";
-#endif
+// The separators of a path on this build.
+constexpr const char* kSeparators = kWindowsBuild ? "\\/:" : "/";
 
 // The file a logon start's program is: a path as written, or a name found
 // as a start finds it.
@@ -27,11 +22,11 @@ std::string ProgramFile(const std::string& program) {
 bool RunsThisChain(const CommandWords& command, const std::string& configPath) {
   std::string program = ProgramFile(command[0]);
   ProgramLocation location = SplitAfterLastSeparator(program, kSeparators);
-  std::string name = kWindows ? AsciiLowered(location.fileName) : location.fileName;
+  std::string name = kWindowsBuild ? AsciiLowered(location.fileName) : location.fileName;
   if (name != "ordovan" && name != "ordovan.exe") return false;
   std::string argument = command.size() > 1 ? command[1] : "";
   if (argument.starts_with("-")) return false;  // --check and the like run no chain
-  std::string chain = IsAbsolutePath(argument, kWindows)
+  std::string chain = IsAbsolutePath(argument, kWindowsBuild)
                           ? argument
                           : location.directory + (argument.empty() ? "ordovan.ini" : argument);
   return platform::SameFile(chain, configPath);

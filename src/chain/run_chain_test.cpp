@@ -2,17 +2,13 @@
 
 #include "chain/time_stamp.h"
 #include "platform/fake_fixture.h"
+#include "text/command_line.h"
 
 namespace {
 
 using platform::ShowState;
 using EventList = std::vector<fake::Event>;
 
-#ifdef _WIN32
-constexpr bool kWindowsBuild = true;
-#else
-constexpr bool kWindowsBuild = false;
-#endif
 
 class RunChainTest : public FakePlatformTest {
  protected:

@@ -8,15 +8,9 @@
 
 namespace {
 
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
-
 std::string Expand(const std::string& text, std::vector<std::string>& unset) {
   VariableLookup lookup = [](const std::string& name) { return platform::EnvironmentVariable(name); };
-  Expanded out = kWindows ? ExpandPercentVariables(text, lookup) : ExpandDollarVariables(text, lookup);
+  Expanded out = kWindowsBuild ? ExpandPercentVariables(text, lookup) : ExpandDollarVariables(text, lookup);
   for (const std::string& name : out.unset) {
     if (std::find(unset.begin(), unset.end(), name) == unset.end()) unset.push_back(name);
   }
@@ -31,7 +25,7 @@ StartPlan PlanStart(const ChainEntry& entry, const std::string& programDirectory
   plan.name = expand ? Expand(entry.Name, plan.unset) : entry.Name;
   plan.cmdS = expand ? Expand(entry.CmdS, plan.unset) : entry.CmdS;
   std::string dir = expand ? Expand(entry.Dir, plan.unset) : entry.Dir;
-  if (!dir.empty()) plan.dir = IsAbsolutePath(dir, kWindows) ? dir : programDirectory + dir;
+  if (!dir.empty()) plan.dir = IsAbsolutePath(dir, kWindowsBuild) ? dir : programDirectory + dir;
   plan.skipWhenRunning = entry.Skip == kSkipRunning;
   plan.until = expand ? Expand(entry.Until, plan.unset) : entry.Until;
   return plan;

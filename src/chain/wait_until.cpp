@@ -6,12 +6,6 @@
 
 namespace {
 
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
-
 constexpr std::uint32_t kCheckEvery = 250;   // milliseconds
 constexpr std::uint32_t kSampleEvery = 500;  // idle: milliseconds between samples
 constexpr std::uint32_t kPortLimit = 200;    // one connection attempt, at most
@@ -22,10 +16,10 @@ ConditionCheck::ConditionCheck(const std::string& text, const std::string& progr
     : text_(text) {
   ParsedCondition parsed = ParseCondition(text);
   // A condition that cannot be told here never holds: the pause lasts its Time.
-  usable_ = parsed.valid && ConditionAvailable(parsed.condition.kind, kWindows);
+  usable_ = parsed.valid && ConditionAvailable(parsed.condition.kind, kWindowsBuild);
   condition_ = parsed.condition;
   if (condition_.kind == ConditionKind::File) {
-    path_ = IsAbsolutePath(condition_.argument, kWindows) ? condition_.argument
+    path_ = IsAbsolutePath(condition_.argument, kWindowsBuild) ? condition_.argument
                                                            : programDirectory + condition_.argument;
   }
 }

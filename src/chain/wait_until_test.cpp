@@ -5,14 +5,9 @@
 #include "main/end_program.h"
 #include "main/program_flow.h"
 #include "platform/fake_fixture.h"
+#include "text/command_line.h"
 
 namespace {
-
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
 
 using EventList = std::vector<fake::Event>;
 
@@ -75,8 +70,8 @@ TEST_P(NeverToldTest, WaitsTheWholeTime) {
 
 // An unknown word; on POSIX a window or the tray; a malformed port.
 INSTANTIATE_TEST_SUITE_P(Conditions, NeverToldTest,
-                         ::testing::Values("sleep:5", "Network", kWindows ? "port:x" : "tray",
-                                           kWindows ? "port:[::1" : "window:Mail"));
+                         ::testing::Values("sleep:5", "Network", kWindowsBuild ? "port:x" : "tray",
+                                           kWindowsBuild ? "port:[::1" : "window:Mail"));
 
 TEST_F(WaitUntilTest, ZeroOrLessWaitsForNothing) {
   ConditionCheck check("network", "");
@@ -142,10 +137,12 @@ TEST_F(WaitUntilTest, GatesAndConditionsInTheChain) {
 
 class NotReadyStatusTest : public FakePlatformTest {};
 
-TEST_F(NotReadyStatusTest, Is5AndAFailedStartStillWins) {
+TEST_F(NotReadyStatusTest, Is5) {
   fake::state.files["C:\\Chain\\ordovan.ini"] = "[File1]\nName=a.exe\nSize=wait\nTime=1\nUntil=network\n";
   EXPECT_EQ(RunUntilEnd(RunProgram), kExitNotReady);
-  SetUp();
+}
+
+TEST_F(NotReadyStatusTest, AFailedStartStillWins) {
   fake::state.files["C:\\Chain\\ordovan.ini"] =
       "[File1]\nName=a.exe\nSize=wait\nTime=1\nUntil=network\n[File2]\nName=gone.exe\nSize=wait\n";
   fake::state.unstartable = {"gone.exe"};

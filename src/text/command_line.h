@@ -9,6 +9,13 @@
 
 inline constexpr std::size_t kMaxArgumentLength = 4096;
 
+// Whether this build follows Windows's rules for paths and command lines.
+#ifdef _WIN32
+inline constexpr bool kWindowsBuild = true;
+#else
+inline constexpr bool kWindowsBuild = false;
+#endif
+
 // Where the program lives.
 struct ProgramLocation {
   std::string directory;  // with its closing separator; may be empty
