@@ -128,36 +128,63 @@ middle() {
     printf "%.2f %.2f %.2f\n", v[1], m, v[NR] }'
 }
 
+# Processor time the whole machine spent busy so far, in seconds: all but
+# idle and I/O wait, as Ordovan counts it.
+busy_seconds() {
+  awk -v hz="$(getconf CLK_TCK)" '/^cpu / { printf "%.2f\n", ($2 + $3 + $4 + $7 + $8 + $9) / hz }' /proc/stat
+}
+
+# What else kept the processors busy from T0 to now, BUSY0 the busy seconds at
+# T0 and OURS the processor seconds of the programs and Ordovan: in cores,
+# this script's own polling included.
+other_load() {
+  local t0=$1 busy0=$2 ours=$3 dir=$4
+  awk -v t0="$t0" -v t1="$(now)" -v b0="$busy0" -v b1="$(busy_seconds)" -v o="$ours" \
+    '$1 == "ready" { o += $5 } END { l = (b1 - b0 - o) / (t1 - t0); printf "%.2f", l < 0 ? 0 : l }' \
+    "$dir/results.txt"
+}
+
 # One run of a strategy in folder DIR; adds a line to runs.txt:
-# "STRATEGY RUN FIRST MEDIAN LAST OVERLAPS WALL CPU PERCENT STATUS".
+# "STRATEGY RUN FIRST MEDIAN LAST OVERLAPS WALL CPU PERCENT NOTREADY OTHER
+# STATUS", NOTREADY the Until= pauses that lasted their whole Time, OTHER the
+# processor use of everything else in cores.
 run_all_at_once() {
-  local dir=$1 run=$2 i t0
+  local dir=$1 run=$2 i t0 busy0
   mkdir -p "$dir" && : >"$dir/results.txt"
   {
     echo '# Starts every program at once, in the background.'
     for i in $(seq "$programs"); do echo "\"$burst\" $(arguments "$i" "$dir") </dev/null >/dev/null 2>&1 &"; done
   } >"$dir/autostart.sh"
+  busy0=$(busy_seconds)
   t0=$(now)
   bash "$dir/autostart.sh"
   wait_ready "$dir" "$programs" 120 || { echo "all at once: not every program became ready" >&2; exit 1; }
+  local other
+  other=$(other_load "$t0" "$busy0" 0 "$dir")
   timeline "$dir" "$t0"
-  echo "all $run $(figures "$dir/timeline.txt") - - - 0" >>"$work/runs.txt"
+  echo "all $run $(figures "$dir/timeline.txt") - - - - $other 0" >>"$work/runs.txt"
 }
 
 run_chain() {
-  local name=$1 dir=$2 run=$3 time=$4 until=$5 i t0 status=0 wall user system
+  local name=$1 dir=$2 run=$3 time=$4 until=$5 i t0 busy0 status=0 wall user system
   mkdir -p "$dir" && : >"$dir/results.txt"
   for i in $(seq "$programs"); do
     printf '[File%d]\nName=%s\nCmdS=%s\nSize=hide\nTime=%s\n' "$i" "$burst" "$(arguments "$i" "$dir")" "$time"
     [ -z "$until" ] || echo "Until=$until"
   done >"$dir/chain.ini"
+  busy0=$(busy_seconds)
   t0=$(now)
   "$work/cputime" "$dir/time.txt" "$ordovan" "$dir/chain.ini" >"$dir/ordovan.log" 2>&1 || status=$?
-  wait_ready "$dir" "$programs" 60 || { echo "$name: not every program became ready" >&2; exit 1; }
-  timeline "$dir" "$t0"
   read -r wall user system <"$dir/time.txt"
-  echo "$name $run $(figures "$dir/timeline.txt") $(awk -v u="$user" -v s="$system" -v w="$wall" \
-    'BEGIN { printf "%.2f %.4f %.4f", w, u + s, (u + s) / w * 100 }') $status" >>"$work/runs.txt"
+  local cpu other notReady
+  cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.4f", u + s }')
+  wait_ready "$dir" "$programs" 60 || { echo "$name: not every program became ready" >&2; exit 1; }
+  other=$(other_load "$t0" "$busy0" "$cpu" "$dir")
+  notReady=$(grep -c 'Not ready: ' "$dir/ordovan.log" || true)
+  [ -n "$until" ] || notReady=-
+  timeline "$dir" "$t0"
+  echo "$name $run $(figures "$dir/timeline.txt") $(awk -v c="$cpu" -v w="$wall" \
+    'BEGIN { printf "%.2f %.4f %.4f", w, c, c / w * 100 }') $notReady $other $status" >>"$work/runs.txt"
 }
 
 # The longest burst alone decides the fixed Time.
@@ -189,17 +216,18 @@ for run in $(seq "$runs"); do
   done
 done
 
-# Checks: every chain ended with exit status 0 and started every program, and
-# every Until= condition held before its Time was up.
-while read -r strategy run _ _ _ _ _ _ _ status; do
-  [ "$status" = 0 ] || { echo "$strategy, run $run: ordovan ended with status $status" >&2; exit 1; }
+# Checks: every chain started every program and ended with exit status 0;
+# in the full form, status 5 (an Until= condition that did not hold before its
+# Time was up) is a result, counted in the table. The quick form fails on it.
+while read -r strategy run _ _ _ _ _ _ _ _ _ status; do
+  case $status in
+    0) ;;
+    5) $quick && { echo "$strategy, run $run: a condition did not hold in time" >&2; exit 1; } ;;
+    *) echo "$strategy, run $run: ordovan ended with status $status" >&2; exit 1 ;;
+  esac
 done <"$work/runs.txt"
 for log in "$work"/*/ordovan.log; do
   [ "$(grep -c ' Run: ' "$log")" -eq "$programs" ] || { echo "$log: not every entry started" >&2; exit 1; }
-  case $log in
-    *until:*) [ "$(grep -c 'Ready: ' "$log")" -eq "$programs" ] ||
-      { echo "$log: not every condition held" >&2; exit 1; } ;;
-  esac
 done
 
 label() {
@@ -217,11 +245,13 @@ median() {
     print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }' <<<"$values" ;; esac
 }
 table() {
-  echo "| Strategy | first ready (s) | median ready (s) | last ready (s) | bursts overlapping | Ordovan wall (s) | Ordovan CPU (s) | Ordovan CPU, % of one core |"
-  echo "|---|---|---|---|---|---|---|---|"
-  local strategy
+  echo "| Strategy | first ready (s) | median ready (s) | last ready (s) | bursts overlapping | Ordovan wall (s) | Ordovan CPU (s) | Ordovan CPU, % of one core | pauses not ready | other load (cores) |"
+  echo "|---|---|---|---|---|---|---|---|---|---|"
+  local strategy column row
   for strategy in "${strategies[@]}"; do
-    echo "| $(label "$strategy") | $(median "$strategy" 3) | $(median "$strategy" 4) | $(median "$strategy" 5) | $(median "$strategy" 6) | $(median "$strategy" 7) | $(median "$strategy" 8) | $(median "$strategy" 9) |"
+    row="| $(label "$strategy") |"
+    for column in 3 4 5 6 7 8 9 10 11; do row+=" $(median "$strategy" "$column") |"; done
+    echo "$row"
   done
 }
 summary=$(table)
@@ -283,7 +313,7 @@ $quick || cp "$work/results.svg" "$out/results.svg"
   echo "Every run:"
   echo
   echo '```'
-  echo "strategy run first median last overlaps wall cpu percent status"
+  echo "strategy run first median last overlaps wall cpu percent notready other status"
   cat "$work/runs.txt"
   echo '```'
 } >"$work/results.md"

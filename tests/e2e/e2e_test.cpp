@@ -1229,8 +1229,17 @@ TEST(EndToEnd, SkipRunningLeavesARunningProgramAlone) {
     ::execv(args[0], args.data());
     ::_exit(127);
   }
+  // Under Wine the program runs once Wine's server has it, which may take a
+  // few seconds when that server is just starting or ending: a run that
+  // still finds it missing starts it (for 1 ms) and is tried again.
   std::this_thread::sleep_for(std::chrono::milliseconds(TheTarget().windows ? 3000 : 300));
   RunResult skipped = dir.Run({});
+  for (int attempt = 0; TheTarget().windows && attempt < 5 &&
+                        skipped.output.find(" Skip: ") == std::string::npos;
+       ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    skipped = dir.Run({});
+  }
   ::kill(running, SIGKILL);
   ::waitpid(running, nullptr, 0);
   if (TheTarget().windows) {
