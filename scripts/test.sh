@@ -3,7 +3,9 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build
 # with its unit tests, INI probe and end-to-end scenarios under Wine; then a
 # short run of every fuzz target (20 seconds each), and a check that the
-# benchmark runs to its end (it times nothing here). The native tests include
+# benchmark runs to its end (it times nothing here), and a small logon storm
+# (bench/storm/run.sh --quick: every program ready, every chain ends with
+# status 0; it asserts no times). The native tests include
 # the Linux release package, built and run in a Debian 11 root
 # (scripts/bullseye.sh; made with debootstrap the first time).
 # Installs g++, CMake, GoogleTest, mingw-w64, Wine, clang, hyperfine,
@@ -27,3 +29,6 @@ bash scripts/fuzz.sh 20
 
 echo "== benchmark, quick =="
 bash bench/run.sh --quick
+
+echo "== logon storm, quick =="
+bash bench/storm/run.sh --quick

@@ -6,8 +6,8 @@
 #                           the autostart runners dex and gio
 #   ensure_tools windows    mingw-w64 (posix threads), Wine, and Xvfb (a screen
 #                           for the windows that Wine shows)
-#   ensure_tools bench      hyperfine, GNU time, strace, gnuplot (the
-#                           logon storm's timeline picture)
+#   ensure_tools bench      hyperfine, GNU time, strace, gnuplot (the logon
+#                           storm's timeline picture)
 #   ensure_tools fuzz       clang with libFuzzer and the sanitizer runtimes
 #   ensure_tools release    debootstrap (the Debian 11 root that the Linux
 #                           release is built in), objdump (binutils)

@@ -7,19 +7,22 @@
 #   fixed Time        an Ordovan chain, Size=hide and Time=T for every entry,
 #                     T the shortest whole second that keeps the bursts apart
 #                     on this machine (the longest burst, run alone, plus 10 %);
-#   Until=idle        the same chain with Until=idle:PERCENT:SECONDS and
-#                     Time=30 as the longest wait.
+#   Until=idle        the same chain with Until=idle:30:1 (30 % of the
+#                     machine: on 2 cores one busy core is 50 %; one second
+#                     of quiet) and Time=30 as the longest wait; the full form
+#                     adds idle:20:1 and the default idle (20 %, 5 seconds).
 # Every program notes the moment its burst is done (it is "ready"). The
 # figures are the first, median and last ready moment, in seconds from the
 # start of the strategy, and the processor time Ordovan itself used (its
 # resource use as wait4 reports it, to the microsecond, by cputime.c), as a
-# share of one core over its run, which is nearly all waiting. Each strategy runs several times; the table gives the medians, the
-# picture (gnuplot) the timeline of the last run: one row a program, a bar
-# from its start to its ready moment, one panel a strategy.
+# share of one core over its run, which is nearly all waiting. Each strategy
+# runs several times; the table gives the medians, the picture (gnuplot) the
+# timeline of the last run: one row a program, a bar from its start to its
+# ready moment, one panel a strategy.
 #
 # The bursts are sized from a calibration of this machine: the programs burn
-# from BURST to BURST + SPREAD seconds of processor time each (programs do not
-# all start alike), so that together they overload the cores.
+# from 1.5 to 2 seconds of processor time each (0.4 to 0.6 in the quick form;
+# programs do not all start alike), so that together they overload the cores.
 #   bench/storm/run.sh           6 programs, 3 runs: bench/storm/results.md
 #                                and bench/storm/results.svg (a few minutes)
 #   bench/storm/run.sh --quick   3 short programs, 1 run, written to a
@@ -42,13 +45,13 @@ if $quick; then
   conditions=(idle:30:1)
 else
   programs=6 burstSeconds=1.5 spread=0.5 megabytes=8 runs=3 alone=3 settle=3
-  conditions=(idle:30:1 idle)
+  conditions=(idle:30:1 idle:20:1 idle)
 fi
 longest=30  # Time with Until=: the longest wait of an entry
 linger=600  # seconds a ready program idles before it ends by itself
 
 ordovan=${ORDOVAN:-$PWD/build/native/ordovan}
-if [ ! -x "$ordovan" ]; then
+if [ -z "${ORDOVAN:-}" ] && [ ! -x "$ordovan" ]; then
   cmake --preset native >/dev/null
   cmake --build --preset native --target ordovan -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 fi
@@ -94,7 +97,7 @@ arguments() { echo "p$1 $2/results.txt $work/data$1 ${steps[$1]} $linger"; }
 # Waits until COUNT programs noted their ready moment in DIR, at most LIMIT
 # seconds.
 wait_ready() {
-  local dir=$1 count=$2 limit=$3 deadline=$((SECONDS + $3)) ready
+  local dir=$1 count=$2 deadline=$((SECONDS + $3)) ready
   while :; do
     ready=$(grep -c '^ready ' "$dir/results.txt" || true)
     [ "$ready" -ge "$count" ] && return 0
@@ -192,6 +195,7 @@ run_chain() {
 for run in $(seq "$alone"); do
   dir=$work/alone$run
   mkdir -p "$dir" && : >"$dir/results.txt"
+  # shellcheck disable=SC2046 # the arguments are words, none with blanks
   "$burst" $(arguments "$programs" "$dir") </dev/null >/dev/null 2>&1 &
   wait_ready "$dir" 1 60 || { echo "a burst alone did not end" >&2; exit 1; }
   awk '$1 == "start" { s = $4 } $1 == "ready" { printf "%.3f\n", $4 - s }' "$dir/results.txt" >>"$work/alone.txt"
@@ -241,8 +245,10 @@ label() {
 median() {
   local values
   values=$(awk -v s="$1" -v c="$2" '$1 == s { print $c }' "$work/runs.txt" | sort -n)
+  # With as many decimals as the figures have.
   case $values in -*) echo - ;; *) awk '{ v[NR] = $1 } END {
-    print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }' <<<"$values" ;; esac
+    d = index(v[1], ".") ? length(v[1]) - index(v[1], ".") : 0
+    printf "%.*f\n", d, NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }' <<<"$values" ;; esac
 }
 table() {
   echo "| Strategy | first ready (s) | median ready (s) | last ready (s) | bursts overlapping | Ordovan wall (s) | Ordovan CPU (s) | Ordovan CPU, % of one core | pauses not ready | other load (cores) |"
@@ -269,22 +275,25 @@ verdict=$(awk -v a="$(median all 3)" -v i="$(median "$idle" 3)" -v f="$(median f
       l, "'"${conditions[0]}"'", f, (l <= f ? "met" : "not met")
   }')
 
-# The picture: the last run of every strategy.
+$quick && verdict="(quick run: the goals are for the full form)"
+
+# The picture: the last run of every strategy, one panel each.
 xmax=$(for strategy in "${strategies[@]}"; do cat "$work/run$runs-$strategy/timeline.txt"; done | awk '$3 > m { m = $3 } END { printf "%d", m + 1 }')
+colours=('#8e44ad' '#009e73' '#0072b2' '#e69f00' '#d55e00' '#56b4e9')
 {
-  echo "set terminal svg size 900,$((170 * ${#strategies[@]} + 60)) dynamic font 'sans,11' background '#ffffff'"
+  echo "set terminal svg size 900,$((150 * ${#strategies[@]} + 80)) dynamic font 'sans,11' background '#ffffff'"
   echo "set output '$work/results.svg'"
-  echo "set multiplot layout ${#strategies[@]},1 title 'Logon storm: $programs programs, $(nproc) cores (bar: start to ready)'"
+  echo "set multiplot layout ${#strategies[@]},1 title 'Logon storm: $programs programs on $(nproc) cores; a bar from the start of a program to its ready moment'"
   echo "set xrange [0:$xmax]; set yrange [$programs.6:0.4]; set ytics 1; set grid xtics"
-  echo "set xlabel 'seconds from the start of the strategy'; set ylabel 'program'"
-  echo "set style fill solid 0.7 noborder"
-  colour=1
+  echo "set ylabel 'program, in order of start'; set style fill solid 0.8 noborder"
+  panel=0
   for strategy in "${strategies[@]}"; do
     read -r first middle last _ < <(figures "$work/run$runs-$strategy/timeline.txt")
-    echo "set title \"$(label "$strategy"): first $first s, median $middle s, last $last s\""
-    echo "plot '$work/run$runs-$strategy/timeline.txt' using ((\$2+\$3)/2):1:((\$3-\$2)/2):(0.3) with boxxyerror lc $colour notitle, \\"
-    echo "  '' using 3:1 with points pt 7 ps 0.6 lc rgb 'black' notitle"
-    colour=$((colour + 1))
+    [ $((panel + 1)) -eq ${#strategies[@]} ] && echo "set xlabel 'seconds from the start of the strategy'"
+    echo "set title \"$(label "$strategy"): first ready $first s, median $middle s, last $last s\""
+    echo "plot '$work/run$runs-$strategy/timeline.txt' using ((\$2+\$3)/2):1:((\$3-\$2)/2):(0.3) with boxxyerror lc rgb '${colours[panel % ${#colours[@]}]}' notitle, \\"
+    echo "  '' using 3:1 with points pt 7 ps 0.5 lc rgb 'black' notitle"
+    panel=$((panel + 1))
   done
   echo "unset multiplot"
 } >"$work/timeline.gp"
@@ -300,15 +309,30 @@ $quick || cp "$work/results.svg" "$out/results.svg"
   echo "load average before the run: $loadBefore."
   echo
   echo "$programs programs, each a cold read of ${megabytes} MB and then $burstSeconds to"
-  echo "$(awk -v b="$burstSeconds" -v s="$spread" 'BEGIN { print b + s }') seconds of processor work on one core, then idle."
-  echo "A burst alone took $(sort -n "$work/alone.txt" | paste -sd' ' | sed 's/ /, /g') s (the longest"
-  echo "program, $alone runs): fixed Time=$fixed, the shortest whole second above the"
-  echo "longest plus 10 %. Times in seconds from the start of the strategy, the"
-  echo "median of $runs runs each; the picture shows the last run."
+  echo "$(awk -v b="$burstSeconds" -v s="$spread" 'BEGIN { print b + s }') seconds of processor work on one core (program 1 the least,"
+  echo "program $programs the most), then idle. A burst alone took"
+  echo "$(sort -n "$work/alone.txt" | paste -sd' ' | sed 's/ /, /g') s (program $programs, $alone runs): fixed Time=$fixed, the"
+  echo "shortest whole second above the longest plus 10 %. Until=idle:30:1: on"
+  echo "$(nproc) cores one program busy on one core is $((100 / $(nproc))) % of the machine; 30 % sees it"
+  echo "and leaves room for the noise of an idle desktop; one second of quiet, as"
+  echo "the default five would add four seconds to every entry (the last row)."
+  echo
+  echo "Times in seconds from the start of the strategy, the median of $runs runs"
+  echo "each; the picture (results.svg) shows the last run. Ordovan CPU is the"
+  echo "processor time of the ordovan process over its whole run, which is nearly"
+  echo "all waiting; \"pauses not ready\" counts Until= pauses that lasted their"
+  echo "whole Time; \"other load\" is what else kept the processors busy, in cores."
   echo
   echo "$summary"
   echo
   echo "$verdict"
+  echo
+  echo "A fixed Time is whole seconds and must fit the longest burst: every entry"
+  echo "loses the rest of its second, and more for the shorter programs."
+  echo "Until=idle:30:1 loses the second of quiet and up to one sample (half a"
+  echo "second) after every burst. Which of the two has the last program ready"
+  echo "sooner depends on how much the bursts differ and how close the longest one"
+  echo "comes to a whole second."
   echo
   echo "Every run:"
   echo
