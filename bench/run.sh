@@ -57,7 +57,7 @@ hyperfine -N "${runs[@]}" --style basic --output null \
 # is the look for a running program and the Skip line.
 sleepers=()
 for _ in $(seq 300); do sleep 600 & sleepers+=($!); done
-trap 'kill "${sleepers[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill "${sleepers[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 processes=$(ls -d /proc/[0-9]* | wc -l)
 skip11="$ordovan ../../bench/skip11.ini"
 hyperfine -N "${runs[@]}" --style basic --output null --export-csv "$work/skip.csv" \
