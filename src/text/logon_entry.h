@@ -28,7 +28,7 @@ DesktopEntry ParseDesktopEntry(std::string_view text);
 bool StartsOnDesktop(const DesktopEntry& entry, std::string_view currentDesktops);
 
 // The words of an Exec= value: the string escapes (\s \n \t \r \\) undone,
-// then split as the Desktop Entry Specification quotes arguments; the field
+// then split into arguments by the quoting rules of desktop files; the field
 // codes (%f, %U, ...) dropped and %% made %.
 CommandWords DesktopExecWords(std::string_view exec);
 

@@ -6,7 +6,7 @@
 # each Exec= line that its comment shows (a chain file name with a blank; the
 # output kept in a log file beside the program). Then a chain file name with
 # every character that the comment says to escape, written as it says, run by
-# GLib's launcher (gio launch), which follows the Desktop Entry Specification
+# GLib's launcher (gio launch), which follows the quoting rules of desktop files
 # in full; dex does not undo those escapes. Each variant also passes
 # desktop-file-validate.
 # Skipped without a tool, except under CI=true.
