@@ -36,16 +36,9 @@ std::string CommandLine(const std::string& name, const std::string& parameters) 
 
 std::vector<std::string> CommandLineItems(std::string_view commandLine) {
   std::vector<std::string> items;
-  std::size_t pos = 0;
-  for (;;) {
-    // A pair of quotation marks alone is skipped where an item could begin.
-    while (pos < commandLine.size() && static_cast<unsigned char>(commandLine[pos]) <= 32 &&
-           commandLine[pos] != '\0') {
-      ++pos;
-    }
-    if (pos >= commandLine.size()) break;
+  for (std::size_t pos = 0;;) {
     std::string item = NextItem(commandLine, pos);
-    if (item.empty() && pos >= commandLine.size()) break;
+    if (item.empty() && pos >= commandLine.size()) break;  // nothing but separators left
     items.push_back(std::move(item));
   }
   return items;
