@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "chain/check_findings.h"
 #include "chain/check_logon.h"
-#include "config/load_config.h"
 #include "console/output.h"
-#include "main/end_program.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -19,44 +17,41 @@ void PrintPlural(std::int32_t count, const char* one, const char* many, std::str
 
 }  // namespace
 
-void RunCheck(const std::string& argument, const std::string& extraArgument) {
-  std::string path = ConfigPath(platform::LocateProgram().directory, argument);
-  PrintLine({Bullet(), Text("Configuration file: "), Text(path)});
-  platform::OpenedConfig config = platform::OpenConfigFile(path);
-  if (!config.reader) ReportMissingConfig(path, config);
-  int findings = CheckChain(*config.reader, {path, extraArgument, true});
-  config.reader.reset();
-  EndProgram(findings == 0 ? kExitOk : kExitCheckFindings);
-}
-
-int CheckChain(const ProfileReader& reader, const CheckRequest& request) {
-  PreparedProfile text = PrepareProfile(reader.Text());
-  CheckedSlots slots = ReadCheckedSlots(reader, text);
+int CheckChain(const Chain& chain, const CheckRequest& request) {
   std::vector<Finding> findings;
   if (!request.extraArgument.empty()) {
     findings.push_back({0, "the argument \"" + request.extraArgument +
                                "\" is more than --check takes (CONFIG only): it is ignored"});
   }
-  bool anything = std::any_of(slots.begin(), slots.end(),
-                              [](const CheckedSlot& slot) { return !slot.name.empty(); });
+  bool anything = std::any_of(chain.slots.begin(), chain.slots.end(),
+                              [](const ChainEntry& entry) { return entry.Starts(); });
   if (!anything) {
     findings.push_back({0, "nothing to run: no section [File1] to [File11] has a Name. A run "
                            "starts nothing"});
   }
-  CheckSlots(slots, findings);
-  CheckSections(text, slots, findings);
+  // Each slot decided once, as a run decides it.
+  std::vector<std::string> said;
+  std::int32_t entries = 0;
+  for (const ChainEntry& entry : chain.slots) {
+    std::optional<StartDecision> decision;
+    if (entry.Starts()) {
+      decision = DecideStart(entry);
+      ++entries;
+    }
+    const StartDecision* decided = decision ? &*decision : nullptr;
+    CheckEntry(entry, decided, findings);
+    if (entry.Starts() || entry.IsGate()) {
+      said.push_back("Slot " + std::to_string(entry.number) + ": " + WhatARunDoes(entry, decided));
+    }
+  }
+  CheckSections(chain, findings);
   std::vector<std::string> unreadable;
-  if (request.logonPlaces) CheckLogonPlaces(request.configPath, slots, findings, unreadable);
+  if (request.logonPlaces) CheckLogonPlaces(request.configPath, chain, findings, unreadable);
   // In the order of the file, those about the file as a whole first.
   std::stable_sort(findings.begin(), findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
 
-  std::int32_t entries = 0;
-  for (const CheckedSlot& slot : slots) {
-    if (slot.name.empty() && slot.until.empty()) continue;
-    if (!slot.name.empty()) ++entries;
-    PrintLine({Bullet(), Text("Slot "), Number(slot.number), Text(": "), Text(WhatARunDoes(slot))});
-  }
+  for (const std::string& line : said) PrintLine({Bullet(), Text(line)});
   for (const Finding& finding : findings) {
     if (finding.line > 0) {
       PrintLine({Bullet(), Text("line "), Number(finding.line), Text(": "), Text(finding.text)});

@@ -1,6 +1,7 @@
 #include "chain/check_chain.h"
 
-#include "platform/fake_fixture.h"
+#include "config/read_chain.h"
+#include "support/fake_fixture.h"
 #include "text/command_line.h"
 
 namespace {
@@ -9,14 +10,16 @@ class CheckChainTest : public FakePlatformTest {
  protected:
   void SetUp() override {
     FakePlatformTest::SetUp();
-    fake::state.programs = {"tool.exe"};
+    fake::state.anyProgramExists = false;
+    fake::state.programs = {"tool.exe", "xdg-open"};
     fake::state.files["report.html"] = "";  // in the current directory
   }
 
   // Checks a chain file and returns the lines printed, without their bullet.
   std::vector<std::string> Check(const std::string& text, int* findings = nullptr,
                                  const std::string& extra = "") {
-    int count = CheckChain(PreparedProfileReader(text), {ConfigPath(), extra, true});
+    Chain chain = ReadChain(PreparedProfileReader(text), fake::state.location.directory);
+    int count = CheckChain(chain, {ConfigPath(), extra, true});
     if (findings) *findings = count;
     FinalWriteOut();
     std::vector<std::string> lines;
@@ -101,12 +104,12 @@ class FindingTest : public CheckChainTest, public ::testing::WithParamInterface<
 
 TEST_P(FindingTest, IsFoundWithItsLine) {
   const FindingCase& c = GetParam();
+  if (c.finding.empty()) GTEST_SKIP() << "not on this system";
   fake::state.programs.insert(kWindowsBuild ? "tools\\x.exe" : "./hello.sh");
   fake::state.programs.insert("plain.txt");
-  fake::state.programKinds["plain.txt"] = kWindowsBuild ? platform::ProgramKind::Document
-                                                   : platform::ProgramKind::NoFormat;
-  fake::state.programs.insert("locked");
-  fake::state.programKinds["locked"] = platform::ProgramKind::NotExecutable;
+  fake::state.programKinds["plain.txt"] = fake::ProgramKind::NoFormat;  // a document on Windows
+  fake::state.programs.insert("/opt/locked");
+  fake::state.programKinds["/opt/locked"] = fake::ProgramKind::NotExecutable;
   int findings = 0;
   auto lines = Check(c.file, &findings);
   EXPECT_EQ(findings, 1) << ::testing::PrintToString(lines);
@@ -156,8 +159,9 @@ const FindingCase kFindings[] = {
                           "\nSize=wait\n",
      std::string("line 2: [File1] Name \"") + (kWindowsBuild ? "tools\\x.exe" : "./hello.sh") +
          "\": a path relative to the current directory, which at logon is not this one"},
-    {"not executable", "[File1]\nName=locked\nSize=wait\n",
-     "line 2: [File1] Name \"locked\": not executable. A run cannot start it and prints \"failed!\""},
+    // Only POSIX has files that are there but may not be executed.
+    {"not executable", "[File1]\nName=/opt/locked\nSize=wait\n",
+     kWindowsBuild ? "" : "line 2: [File1] Name \"/opt/locked\": not executable. A run cannot start it and prints \"failed!\""},
     {"cannot be run by a wait start", "[File1]\nName=plain.txt\nSize=wait\n",
      kWindowsBuild ? "line 2: [File1] Name \"plain.txt\": a document; use a shell mode word to open it"
               : "line 2: [File1] Name \"plain.txt\": neither a program nor a script with #! on its "
@@ -222,7 +226,7 @@ class PosixDocumentTest : public CheckChainTest, public ::testing::WithParamInte
 TEST_P(PosixDocumentTest, IsFoundWithItsLine) {
   if (kWindowsBuild) GTEST_SKIP() << "POSIX: xdg-open";
   fake::state.files["-notes.txt"] = "";
-  fake::state.openerFound = GetParam().openerFound;
+  if (!GetParam().openerFound) fake::state.programs.erase("xdg-open");
   int findings = 0;
   auto lines = Check(GetParam().file, &findings);
   EXPECT_EQ(findings, 1) << ::testing::PrintToString(lines);

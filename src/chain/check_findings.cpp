@@ -2,28 +2,21 @@
 
 #include <cstdint>
 
-#include "chain/start_plan.h"
 #include "config/time_value.h"
 #include "platform/platform.h"
 #include "text/ascii.h"
 #include "text/command_line.h"
+#include "text/expand_variables.h"
 #include "text/posix_command.h"
 #include "text/ready_condition.h"
 
 namespace {
 
-constexpr const char* kKeys[] = {"Name", "CmdS", "Size", "Time", "Dir", "Expand", "Skip", "Until"};
-
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // The mode that a text names once letter case and blanks are set aside;
 // Other when there is none.
-Mode MeantMode(const std::string& size) {
-  std::string_view text = size;
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return ModeOf(AsciiLowered(text));
-}
+Mode MeantMode(const std::string& size) { return ModeOf(AsciiLowered(TrimBlanks(size))); }
 
 std::string ShowStateText(Mode mode) {
   switch (mode) {
@@ -41,26 +34,19 @@ std::string Seconds(std::int32_t seconds) {
   return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 
-// A POSIX shell start of something that is no program: a document for the opener.
-bool PosixDocument(const CheckedSlot& slot) {
-  return !kWindowsBuild && ModeOf(slot.size) != Mode::Wait && !platform::ProgramFound(slot.name);
-}
-
-// The arguments a program gets from CmdS, as a run splits them.
-std::vector<std::string> ArgumentsOf(const std::string& cmdS) {
-  if (!kWindowsBuild) return SplitParameters(cmdS);
-  std::vector<std::string> items = CommandLineItems("x " + cmdS);
-  items.erase(items.begin());
-  return items;
-}
-
 void Add(std::vector<Finding>& findings, int line, const std::string& text) {
   findings.push_back({line, text});
 }
 
-void CheckModeWord(const CheckedSlot& slot, std::vector<Finding>& findings) {
-  if (slot.size.empty() || ModeOf(slot.size) != Mode::Other) return;
-  Mode meant = MeantMode(slot.size);
+void Add(std::vector<Finding>& findings, const ChainEntry& entry, ChainKey key, const std::string& text,
+         const std::string& message) {
+  Add(findings, entry.Line(key), FindingText(entry.Section(), std::string(RowOf(key).name), text, message));
+}
+
+void CheckModeWord(const ChainEntry& entry, std::vector<Finding>& findings) {
+  const std::string& size = entry.Value(ChainKey::Size);
+  if (size.empty() || entry.mode != Mode::Other) return;
+  Mode meant = MeantMode(size);
   std::string message = "not a mode word";
   if (meant != Mode::Other) message += "; \"" + std::string(ModeWord(meant)) + "\" was probably meant";
   if (meant == Mode::Wait) {
@@ -68,117 +54,123 @@ void CheckModeWord(const CheckedSlot& slot, std::vector<Finding>& findings) {
   } else {
     message += ". A run opens this entry without waiting, shown normally";
   }
-  Add(findings, slot.sizeLine, FindingText(slot.section, "Size", Quoted(slot.size), message));
+  Add(findings, entry, ChainKey::Size, Quoted(size), message);
 }
 
-void CheckPause(const CheckedSlot& slot, std::vector<Finding>& findings) {
+void CheckPause(const ChainEntry& entry, std::vector<Finding>& findings) {
+  const std::string& time = entry.Value(ChainKey::Time);
   std::int32_t pause = 0;
   std::string message;
-  if (slot.time.empty() || IsTimeValue(slot.time, pause)) {
+  if (time.empty() || IsTimeValue(time, pause)) {
     if (pause < 0) message = "negative. A run makes no pause";
-  } else if (IsOutOfRangeNumber(slot.time)) {
+  } else if (IsOutOfRangeNumber(time)) {
     message = "out of range (-2147483648 to 2147483647). A run takes it as 0 and makes no pause";
   } else {
     message = "not a whole number of seconds. A run takes it as 0 and makes no pause";
   }
-  if (!message.empty()) {
-    Add(findings, slot.timeLine, FindingText(slot.section, "Time", Quoted(slot.time), message));
+  if (!message.empty()) Add(findings, entry, ChainKey::Time, Quoted(time), message);
+}
+
+// A variable written in Name or Dir without Expand=yes: a run takes the text
+// as it stands, which is rarely what was meant. Returns whether Name has one.
+bool CheckUnexpanded(const ChainEntry& entry, std::vector<Finding>& findings) {
+  if (entry.expand) return false;
+  bool inName = false;
+  for (ChainKey key : {ChainKey::Name, ChainKey::Dir}) {
+    const std::string& text = entry.Value(key);
+    VariableLookup lookup = [](const std::string& name) { return platform::EnvironmentVariable(name); };
+    Expanded out = kWindowsBuild ? ExpandPercentVariables(text, lookup) : ExpandDollarVariables(text, lookup);
+    if (out.text == text) continue;
+    inName = inName || key == ChainKey::Name;
+    Add(findings, entry, key, Quoted(text),
+        "names an environment variable, which a run takes as written without Expand=yes (here it "
+        "would be " + out.text + "). Add Expand=yes to the section");
   }
+  return inName;
 }
 
-// A path with a folder part that a start resolves from the current directory.
-bool RelativeWithFolder(const std::string& name) {
-  bool folder = name.find_first_of(kWindowsBuild ? "\\/:" : "/") != std::string::npos;
-  return folder && !IsAbsolutePath(name, kWindowsBuild);
-}
-
-void CheckWaitTarget(const CheckedSlot& slot, std::vector<Finding>& findings) {
-  auto add = [&](const std::string& message) {
-    Add(findings, slot.nameLine, FindingText(slot.section, "Name", Quoted(slot.name), message));
+// What the start decision says cannot work, each with what a run does.
+void CheckStart(const ChainEntry& entry, const StartDecision& decision, bool variableInName,
+                std::vector<Finding>& findings) {
+  auto name = [&](const std::string& message) {
+    Add(findings, entry, ChainKey::Name, Quoted(entry.name), message);
   };
-  if (RelativeWithFolder(slot.name)) {
-    add("a path relative to the current directory, which at logon is not this one (often the home "
-        "folder or " + std::string(kWindowsBuild ? "System32" : "/") +
-        "): what a run finds there is unknown. Write the full path, such as " +
-        platform::FullPath(slot.name));
-  }
-  std::string path = platform::ProgramPath(slot.name);
-  if (path.empty()) {
-    add("no such program. A run cannot start it and prints \"failed!\"");
-    return;
-  }
-  switch (platform::KindOfProgram(path)) {
-    case platform::ProgramKind::Runnable:
-      break;
-    case platform::ProgramKind::NotExecutable:
-      add("not executable. A run cannot start it and prints \"failed!\"; make it executable "
-          "(chmod +x) or start it with a shell mode word");
-      break;
-    case platform::ProgramKind::NoFormat:
-      add("neither a program nor a script with #! on its first line. A run fails with \"Exec "
-          "format error\" and prints \"failed!\"");
-      break;
-    case platform::ProgramKind::Document:
-      add("a document; use a shell mode word to open it. A run cannot start it with \"wait\" and "
-          "prints \"failed!\"");
-      break;
-  }
-}
-
-void CheckShellTarget(const CheckedSlot& slot, std::vector<Finding>& findings) {
-  auto add = [&](int line, const std::string& key, const std::string& text, const std::string& message) {
-    Add(findings, line, FindingText(slot.section, key, text, message));
+  auto dir = [&](const std::string& what) {
+    Add(findings, entry, ChainKey::Dir, Quoted(entry.Value(ChainKey::Dir)),
+        what + " (" + entry.dir + "). A run cannot start the entry there and prints \"failed!\"");
   };
-  bool url = IsUrl(slot.name);
-  if (!platform::PathExists(slot.name) && !platform::ProgramFound(slot.name) && !url) {
-    add(slot.nameLine, "Name", Quoted(slot.name),
-        std::string("no such file or program, and no URL. ") +
-            (kWindowsBuild ? "The shell cannot open it: a run prints \"failed!\""
-                      : "A run cannot hand it to xdg-open and prints \"failed!\""));
-    return;
+  // Without Dir a relative path is relative to wherever Ordovan was started.
+  if (decision.way == StartWay::Wait && entry.dir.empty() && !variableInName &&
+      HasFolderPart(entry.name, kWindowsBuild) && !IsAbsolutePath(entry.name, kWindowsBuild)) {
+    name("a path relative to the current directory, which at logon is not this one (often the home "
+         "folder or " + std::string(kWindowsBuild ? "System32" : "/") +
+         "): what a run finds there is unknown. Write the full path, such as " +
+         platform::FullPath(entry.name));
   }
-  if (!PosixDocument(slot)) return;
-  if (!platform::OpenerFound()) {
-    add(slot.nameLine, "Name", Quoted(slot.name),
-        "a document, and there is no xdg-open to hand it to. A run prints \"failed!\"; install "
-        "xdg-utils");
+  switch (decision.problem) {
+    case StartProblem::None: break;
+    case StartProblem::NoSuchProgram:
+      name("no such program. A run cannot start it and prints \"failed!\"");
+      break;
+    case StartProblem::NotExecutable:
+      name("not executable. A run cannot start it and prints \"failed!\"; make it executable "
+           "(chmod +x) or start it with a shell mode word");
+      break;
+    case StartProblem::NoFormat:
+      name("neither a program nor a script with #! on its first line. A run fails with \"Exec "
+           "format error\" and prints \"failed!\"");
+      break;
+    case StartProblem::DocumentForWait:
+      name("a document; use a shell mode word to open it. A run cannot start it with \"wait\" and "
+           "prints \"failed!\"");
+      break;
+    case StartProblem::NoSuchFile:
+      name(std::string("no such file or program, and no URL. ") +
+           (kWindowsBuild ? "The shell cannot open it: a run prints \"failed!\""
+                          : "A run cannot hand it to xdg-open and prints \"failed!\""));
+      break;
+    case StartProblem::NoOpener:
+      name("a document, and there is no xdg-open to hand it to. A run prints \"failed!\"; install "
+           "xdg-utils");
+      break;
+    case StartProblem::DirMissing: dir("no such folder"); break;
+    case StartProblem::DirNotFolder: dir("not a folder but a file"); break;
+    case StartProblem::DirNotEnterable: dir("a folder this user may not enter"); break;
   }
-  if (slot.name.starts_with('-')) {
-    add(slot.nameLine, "Name", Quoted(slot.name),
-        "begins with \"-\": xdg-open would take it for an option. Write \"./" + slot.name + "\"");
+  if (decision.way != StartWay::Opener || decision.problem == StartProblem::NoSuchFile) return;
+  if (entry.name.starts_with('-')) {
+    name("begins with \"-\": xdg-open would take it for an option. Write \"./" + entry.name + "\"");
   }
-  if (!slot.cmdS.empty()) {
-    add(slot.cmdSLine, "CmdS", Quoted(slot.cmdS),
+  if (!entry.cmdS.empty()) {
+    Add(findings, entry, ChainKey::CmdS, Quoted(entry.cmdS),
         "parameters for a document: a run hands the document to xdg-open alone and drops them");
   }
 }
 
-void CheckQuotedCmdS(const CheckedSlot& slot, std::vector<Finding>& findings) {
-  const std::string& written = slot.writtenCmdS;
+void CheckQuotedCmdS(const ChainEntry& entry, const StartDecision& decision, std::vector<Finding>& findings) {
+  const std::string& written = entry.writtenCmdS;
   if (written.size() < 2 || (written.front() != '"' && written.front() != '\'') ||
-      written.back() != written.front() || PosixDocument(slot)) {
+      written.back() != written.front() || decision.way == StartWay::Opener) {
     return;
   }
-  std::vector<std::string> arguments = ArgumentsOf(slot.cmdS);
+  std::vector<std::string> arguments =
+      kWindowsBuild ? ArgumentsOfCommandLine("x " + entry.cmdS) : SplitParameters(entry.cmdS);
   if (arguments.size() < 2) return;
   std::string list;
   for (const std::string& argument : arguments) list += (list.empty() ? "" : ", ") + argument;
-  std::string one = kWindowsBuild ? "'\"" + slot.cmdS + "\"'" : "\"'" + slot.cmdS + "'\"";
-  Add(findings, slot.cmdSLine,
-      FindingText(slot.section, "CmdS", written,
-                  "quoted as a whole: the reader drops the outer quotation marks, so the program "
-                  "gets " + std::to_string(arguments.size()) + " arguments (" + list +
-                      "). To pass one, write CmdS=" + one));
+  std::string one = kWindowsBuild ? "'\"" + entry.cmdS + "\"'" : "\"'" + entry.cmdS + "'\"";
+  Add(findings, entry, ChainKey::CmdS, written,
+      "quoted as a whole: the reader drops the outer quotation marks, so the program gets " +
+          std::to_string(arguments.size()) + " arguments (" + list + "). To pass one, write CmdS=" + one);
 }
 
 // Until: a condition this build can tell, and a Time to wait for it.
-void CheckUntil(const CheckedSlot& slot, std::vector<Finding>& findings) {
-  if (slot.until.empty()) return;
+void CheckUntil(const ChainEntry& entry, std::vector<Finding>& findings) {
+  if (entry.Value(ChainKey::Until).empty()) return;
   auto add = [&](const std::string& message) {
-    Add(findings, slot.untilLine, FindingText(slot.section, "Until", Quoted(slot.until), message));
+    Add(findings, entry, ChainKey::Until, Quoted(entry.Value(ChainKey::Until)), message);
   };
-  StartPlan plan = PlanStart(EntryOf(slot), "");
-  ParsedCondition parsed = ParseCondition(plan.until);
+  const ParsedCondition& parsed = entry.until;
   if (!parsed.valid) {
     add(parsed.problem + (parsed.meant.empty() ? "" : "; \"" + parsed.meant + "\" was probably meant") +
         ". A run cannot tell it: it waits the whole Time and says \"Not ready\"");
@@ -186,66 +178,45 @@ void CheckUntil(const CheckedSlot& slot, std::vector<Finding>& findings) {
     add("a condition of Windows only, which this system cannot tell. A run waits the whole Time "
         "and says \"Not ready\"");
   }
-  if (ParseTimeValue(slot.time) <= 0) {
+  if (entry.pause <= 0) {
     add("no Time to wait for it. A run waits for nothing; give the longest wait in Time, such as Time=60");
   }
 }
 
 // Expand and Skip: known values only.
-void CheckOptionalKeys(const CheckedSlot& slot, std::vector<Finding>& findings) {
+void CheckOptionalKeys(const ChainEntry& entry, std::vector<Finding>& findings) {
   struct Key {
-    const char* key;
-    const std::string& value;
-    int line;
-    std::string_view word;  // the one value that does something, if any
+    ChainKey key;
+    std::string_view word;  // the one value that does something
+    std::vector<std::string_view> meaning;  // other values that mean the same to a person
     const char* otherwise;  // what a run does with any other value
   };
   const Key keys[] = {
-      {"Dir", slot.dir, slot.dirLine, {}, ""},
-      {"Expand", slot.expand, slot.expandLine, kExpandYes, "leaves the texts as written"},
-      {"Skip", slot.skip, slot.skipLine, kSkipRunning, "starts the entry as usual"},
+      {ChainKey::Expand, kExpandYes, {"yes", "true", "1", "on"}, "leaves the texts as written"},
+      {ChainKey::Skip, kSkipRunning, {"running", "yes", "true", "1"}, "starts the entry as usual"},
   };
+  if (!entry.Starts()) return;  // the slot's own finding names the key
   for (const Key& key : keys) {
-    if (key.line == 0) continue;
-    if (slot.name.empty()) continue;  // the slot's own finding names the key
-    if (key.word.empty() || key.value.empty() || key.value == key.word) continue;
-    std::string_view text = key.value;
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    std::string lowered = AsciiLowered(text);
-    bool meant = lowered == key.word || (key.word == kExpandYes && (lowered == "true" || lowered == "1" ||
-                                                                    lowered == "on")) ||
-                 (key.word == kSkipRunning && (lowered == "yes" || lowered == "true" || lowered == "1"));
+    const std::string& value = entry.Value(key.key);
+    if (value.empty() || value == key.word) continue;
+    std::string lowered = AsciiLowered(TrimBlanks(value));
+    bool meant = std::find(key.meaning.begin(), key.meaning.end(), lowered) != key.meaning.end();
     std::string message = "not \"" + std::string(key.word) + "\"";
     if (meant) message += ", which was probably meant";
-    Add(findings, key.line,
-        FindingText(slot.section, key.key, Quoted(key.value),
-                    message + ". A run " + key.otherwise));
+    Add(findings, entry, key.key, Quoted(value), message + ". A run " + key.otherwise);
   }
 }
 
-// What Dir, Expand and Skip make of the slot.
-void CheckPlan(const CheckedSlot& slot, const StartPlan& plan, std::vector<Finding>& findings) {
-  for (const std::string& name : plan.unset) {
-    int line = slot.expandLine;
-    Add(findings, line,
-        FindingText(slot.section, "Expand", Quoted(slot.expand),
-                    "the variable " + name + " is not set here. A run leaves it as written"));
+// What Expand and Skip make of the slot.
+void CheckPlan(const ChainEntry& entry, const StartDecision& decision, std::vector<Finding>& findings) {
+  for (const std::string& name : entry.unset) {
+    Add(findings, entry, ChainKey::Expand, Quoted(entry.Value(ChainKey::Expand)),
+        "the variable " + name + " is not set here. A run leaves it as written");
   }
-  if (!plan.dir.empty() && !platform::PathExists(plan.dir)) {
-    Add(findings, slot.dirLine,
-        FindingText(slot.section, "Dir", Quoted(slot.dir),
-                    "no such folder (" + plan.dir + "). A run cannot start the entry there and "
-                    "prints \"failed!\""));
-  }
-  if (plan.skipWhenRunning) {
-    std::string program = platform::ProgramPath(plan.name);
-    if (program.empty() || platform::KindOfProgram(program) != platform::ProgramKind::Runnable) {
-      Add(findings, slot.skipLine,
-          FindingText(slot.section, "Skip", Quoted(slot.skip),
-                      "the entry is no program but a document or URL, which nothing tells "
-                      "running or not. A run starts it as usual"));
-    }
+  if (entry.skipRunning && decision.program.empty() && decision.problem == StartProblem::None) {
+    Add(findings, entry, ChainKey::Skip, Quoted(entry.Value(ChainKey::Skip)),
+        "the entry is no program but a document or URL, which nothing tells running or not. A run "
+        "starts it as usual");
   }
 }
 
@@ -259,68 +230,16 @@ std::string FindingText(const std::string& section, const std::string& key,
   return line + ": " + message;
 }
 
-CheckedSlots ReadCheckedSlots(const ProfileReader& reader, const PreparedProfile& text) {
-  CheckedSlots slots;
-  for (int number = 1; number <= kChainSlots; ++number) {
-    CheckedSlot& slot = slots[number - 1];
-    slot.number = number;
-    slot.section = "File" + std::to_string(number);
-    slot.name = reader.Value(slot.section, "Name");
-    slot.cmdS = reader.Value(slot.section, "CmdS");
-    slot.size = reader.Value(slot.section, "Size");
-    slot.time = reader.Value(slot.section, "Time");
-    slot.dir = reader.Value(slot.section, "Dir");
-    slot.expand = reader.Value(slot.section, "Expand");
-    slot.skip = reader.Value(slot.section, "Skip");
-    slot.until = reader.Value(slot.section, "Until");
-    for (const ProfileSection& section : text.sections) {
-      if (SameAsciiName(section.name, slot.section)) {
-        slot.sectionLine = section.line;
-        break;
-      }
-    }
-    // The first line of each key in the first section of that name, as a run reads it.
-    std::pair<const char*, int*> keys[] = {
-        {"Name", &slot.nameLine}, {"CmdS", &slot.cmdSLine},     {"Size", &slot.sizeLine},
-        {"Time", &slot.timeLine}, {"Dir", &slot.dirLine},       {"Expand", &slot.expandLine},
-        {"Skip", &slot.skipLine}, {"Until", &slot.untilLine}};
-    for (const ProfileLine& line : ProfileSectionLines(text, slot.section)) {
-      for (auto& [key, where] : keys) {
-        if (line.hasEquals && *where == 0 && SameAsciiName(line.key, key)) {
-          *where = line.line;
-          if (key == std::string_view("CmdS")) slot.writtenCmdS = line.value;
-        }
-      }
-    }
-  }
-  return slots;
-}
-
-ChainEntry EntryOf(const CheckedSlot& slot) {
-  return {slot.name,     slot.cmdS,   slot.size, ParseTimeValue(slot.time),
-          slot.dir,      slot.expand, slot.skip, slot.until};
-}
-
-void CheckSlots(const CheckedSlots& slots, std::vector<Finding>& findings) {
-  for (const CheckedSlot& slot : slots) {
-    CheckOptionalKeys(slot, findings);
-    CheckUntil(slot, findings);
-    if (slot.name.empty()) continue;
-    CheckModeWord(slot, findings);
-    CheckPause(slot, findings);
-    // What the run starts: Name and CmdS with their variables expanded.
-    StartPlan plan = PlanStart(EntryOf(slot), platform::LocateProgram().directory);
-    CheckedSlot started = slot;
-    started.name = plan.name;
-    started.cmdS = plan.cmdS;
-    if (ModeOf(slot.size) == Mode::Wait) {
-      CheckWaitTarget(started, findings);
-    } else {
-      CheckShellTarget(started, findings);
-    }
-    CheckQuotedCmdS(started, findings);
-    CheckPlan(slot, plan, findings);
-  }
+void CheckEntry(const ChainEntry& entry, const StartDecision* decision, std::vector<Finding>& findings) {
+  CheckOptionalKeys(entry, findings);
+  CheckUntil(entry, findings);
+  if (decision == nullptr) return;
+  CheckModeWord(entry, findings);
+  CheckPause(entry, findings);
+  bool variableInName = CheckUnexpanded(entry, findings);
+  CheckStart(entry, *decision, variableInName, findings);
+  CheckQuotedCmdS(entry, *decision, findings);
+  CheckPlan(entry, *decision, findings);
 }
 
 namespace {
@@ -333,13 +252,6 @@ int ChainSlotOf(const std::string& section) {
   return 0;
 }
 
-bool IsKnownKey(const std::string& key) {
-  for (const char* known : kKeys) {
-    if (SameAsciiName(key, known)) return true;
-  }
-  return false;
-}
-
 // One line of a chain section: a line without '=', another key, a repeated
 // key, a value the reader cuts. keysSeen collects the keys read so far.
 void CheckLine(const std::string& section, const ProfileLine& line,
@@ -350,11 +262,10 @@ void CheckLine(const std::string& section, const ProfileLine& line,
     return;
   }
   std::string text = Quoted(line.value);
-  if (!IsKnownKey(line.key)) {
+  if (FindChainKey(line.key) == nullptr) {
     Add(findings, line.line,
         FindingText(section, line.key, text,
-                    "not a key of a chain entry (Name, CmdS, Size, Time, Dir, Expand, Skip, Until). "
-                    "A run ignores it"));
+                    "not a key of a chain entry (" + ChainKeyList() + "). A run ignores it"));
     return;
   }
   for (const std::string& key : keysSeen) {
@@ -377,8 +288,8 @@ void CheckLine(const std::string& section, const ProfileLine& line,
 
 }  // namespace
 
-void CheckSections(const PreparedProfile& text, const CheckedSlots& slots,
-                   std::vector<Finding>& findings) {
+void CheckSections(const Chain& chain, std::vector<Finding>& findings) {
+  const PreparedProfile& text = chain.text;
   std::vector<std::string> seen;
   for (const ProfileSection& section : text.sections) {
     if (section.name.empty()) continue;
@@ -400,7 +311,8 @@ void CheckSections(const PreparedProfile& text, const CheckedSlots& slots,
     std::vector<ProfileLine> lines = ProfileSectionLines(text, section.name);
     std::vector<std::string> keysSeen;
     for (const ProfileLine& line : lines) CheckLine(section.name, line, keysSeen, findings);
-    if (!lines.empty() && slots[slot - 1].name.empty() && slots[slot - 1].until.empty()) {
+    const ChainEntry& entry = chain.slots[slot - 1];
+    if (!lines.empty() && !entry.Starts() && !entry.IsGate()) {
       std::string keys;
       for (const std::string& key : keysSeen) keys += (keys.empty() ? "" : ", ") + key;
       Add(findings, section.line,
@@ -415,41 +327,37 @@ void CheckSections(const PreparedProfile& text, const CheckedSlots& slots,
 namespace {
 
 // What follows the start: a pause, a wait for a condition, or nothing.
-std::string ThePause(const CheckedSlot& slot, const StartPlan& plan) {
-  std::int32_t pause = ParseTimeValue(slot.time);
-  if (pause <= 0) return ", no pause";
-  if (plan.until.empty()) return ", then pause " + Seconds(pause);
-  return ", then wait until " + plan.until + " holds, at most " + Seconds(pause);
+std::string ThePause(const ChainEntry& entry) {
+  if (entry.pause <= 0) return ", no pause";
+  if (entry.untilText.empty()) return ", then pause " + Seconds(entry.pause);
+  return ", then wait until " + entry.untilText + " holds, at most " + Seconds(entry.pause);
 }
 
 }  // namespace
 
-std::string WhatARunDoes(const CheckedSlot& written) {
-  // The texts as a run has them, variables expanded.
-  StartPlan plan = PlanStart(EntryOf(written), platform::LocateProgram().directory);
-  CheckedSlot slot = written;
-  slot.name = plan.name;
-  slot.cmdS = plan.cmdS;
-  Mode mode = ModeOf(slot.size);
+std::string WhatARunDoes(const ChainEntry& entry, const StartDecision* decision) {
+  if (decision == nullptr) return "start nothing" + ThePause(entry);
+  const std::string& name = entry.name;
+  const std::string& cmdS = entry.cmdS;
   std::string line;
-  if (slot.name.empty()) {
-    line = "start nothing";
-    return line + ThePause(slot, plan);
+  switch (decision->way) {
+    case StartWay::Wait:
+      line = "run " + Quoted(name) + (cmdS.empty() ? "" : " " + cmdS) + " and wait for its end";
+      break;
+    case StartWay::Shell:
+      line = "open " + name;
+      if (!cmdS.empty()) line += " with parameters " + cmdS;
+      line += " without waiting, " + ShowStateText(entry.mode);
+      break;
+    case StartWay::Opener:
+      line = "hand " + name + " to xdg-open without waiting";
+      break;
+    case StartWay::Detached:
+      line = "start " + name + (cmdS.empty() ? "" : " " + cmdS) + " detached, without waiting" +
+             (entry.mode == Mode::Hide ? ", with no output" : "");
+      break;
   }
-  if (mode == Mode::Wait) {
-    line = "run " + Quoted(slot.name) + (slot.cmdS.empty() ? "" : " " + slot.cmdS) +
-           " and wait for its end";
-  } else if (kWindowsBuild) {
-    line = "open " + slot.name;
-    if (!slot.cmdS.empty()) line += " with parameters " + slot.cmdS;
-    line += " without waiting, " + ShowStateText(mode);
-  } else if (PosixDocument(slot)) {
-    line = "hand " + slot.name + " to xdg-open without waiting";
-  } else {
-    line = "start " + slot.name + (slot.cmdS.empty() ? "" : " " + slot.cmdS) +
-           " detached, without waiting" + (mode == Mode::Hide ? ", with no output" : "");
-  }
-  if (!plan.dir.empty()) line += ", in " + plan.dir;
-  if (plan.skipWhenRunning) line += ", unless it is already running";
-  return line + ThePause(slot, plan);
+  if (!entry.dir.empty()) line += ", in " + entry.dir;
+  if (entry.skipRunning) line += ", unless it is already running";
+  return line + ThePause(entry);
 }

@@ -1,5 +1,6 @@
 #include "chain/check_logon.h"
 
+#include "chain/start_decision.h"
 #include "platform/platform.h"
 #include "text/ascii.h"
 #include "text/command_line.h"
@@ -12,7 +13,7 @@ constexpr const char* kSeparators = kWindowsBuild ? "\\/:" : "/";
 // The file a logon start's program is: a path as written, or a name found
 // as a start finds it.
 std::string ProgramFile(const std::string& program) {
-  std::string found = platform::ProgramPath(program);
+  std::string found = FindProgram(program, "", SystemFacts(), kWindowsBuild);
   return found.empty() ? program : found;
 }
 
@@ -42,7 +43,7 @@ std::string Listed(const std::vector<std::string>& places) {
 
 }  // namespace
 
-void CheckLogonPlaces(const std::string& configPath, const CheckedSlots& slots,
+void CheckLogonPlaces(const std::string& configPath, const Chain& chain,
                       std::vector<Finding>& findings, std::vector<std::string>& unreadable) {
   platform::LogonPlaces places = platform::ReadLogonPlaces();
   unreadable = places.unreadable;
@@ -60,14 +61,14 @@ void CheckLogonPlaces(const std::string& configPath, const CheckedSlots& slots,
         {0, "this chain is started at logon by " + std::to_string(thisChain.size()) + " places: " +
                 Listed(thisChain) + ". Each runs every program of the chain again: keep one"});
   }
-  for (const CheckedSlot& slot : slots) {
-    if (slot.name.empty()) continue;
-    std::string program = ProgramFile(slot.name);
+  for (const ChainEntry& entry : chain.slots) {
+    if (!entry.Starts()) continue;
+    std::string program = ProgramFile(entry.name);
     for (const platform::LogonStart* start : others) {
       if (!platform::SameFile(program, ProgramFile(start->command[0]))) continue;
       findings.push_back(
-          {slot.nameLine,
-           FindingText(slot.section, "Name", "\"" + slot.name + "\"",
+          {entry.Line(ChainKey::Name),
+           FindingText(entry.Section(), "Name", "\"" + entry.Value(ChainKey::Name) + "\"",
                        "also started at logon by " + start->place +
                            ", so it runs twice. Start it from one place only")});
     }

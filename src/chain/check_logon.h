@@ -11,5 +11,5 @@
 // file is started by more than one of them, and one for each program of the
 // chain that one of them also starts. Places that cannot be read go to
 // unreadable.
-void CheckLogonPlaces(const std::string& configPath, const CheckedSlots& slots,
+void CheckLogonPlaces(const std::string& configPath, const Chain& chain,
                       std::vector<Finding>& findings, std::vector<std::string>& unreadable);

@@ -1,7 +1,7 @@
 #include "chain/launch_entry.h"
 
 #include "console/errors.h"
-#include "platform/fake_fixture.h"
+#include "support/fake_fixture.h"
 
 namespace {
 
@@ -15,6 +15,11 @@ class LaunchEntryTest : public FakePlatformTest {
     FakePlatformTest::SetUp();
     UseOutput(platform::OutputKind::Console);
   }
+  // Starts an entry of these texts as a run does: decided, then launched.
+  static bool Launch(const std::string& name, const std::string& cmdS, const std::string& size) {
+    ChainEntry entry = EntryOf({name, cmdS, size});
+    return LaunchEntry(entry, DecideStart(entry));
+  }
 };
 
 struct ModeCase {
@@ -25,7 +30,7 @@ struct ModeCase {
 class ModeWordTest : public LaunchEntryTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ModeWordTest, ShellModesMatchByteForByte) {
-  EXPECT_TRUE(LaunchEntry("doc.txt", "-p", GetParam().size));
+  EXPECT_TRUE(Launch("doc.txt", "-p", GetParam().size));
   EXPECT_EQ(Events(), EventList{fake::Open("doc.txt", "-p", GetParam().show)});
 }
 
@@ -58,19 +63,19 @@ TEST(ModeOf, OnlyTheFiveWordsAreModes) {
 }
 
 TEST_F(LaunchEntryTest, WaitStartsTheCommandLineAndWritesItsResult) {
-  EXPECT_TRUE(LaunchEntry("tool.exe", "-x", "wait"));
+  EXPECT_TRUE(Launch("tool.exe", "-x", "wait"));
   EXPECT_EQ(Events(), (EventList{fake::Wait("tool.exe", "-x"),
                                  fake::Write(Bullet() + "<\"tool.exe\" -x> done!" + Eol())}));
 }
 
 TEST_F(LaunchEntryTest, FailedStartWritesFailedAndReportsIt) {
   fake::state.unstartable = {"missing.exe"};
-  EXPECT_FALSE(LaunchEntry("missing.exe", "", "wait"));
+  EXPECT_FALSE(Launch("missing.exe", "", "wait"));
   EXPECT_EQ(fake::state.Output(), Bullet() + "<\"missing.exe\" > failed!" + Eol());
 }
 
 TEST_F(LaunchEntryTest, ShellStartThatWorksWritesNothing) {
-  EXPECT_TRUE(LaunchEntry("doc.txt", "", "normal"));
+  EXPECT_TRUE(Launch("doc.txt", "", "normal"));
   EXPECT_EQ(Events(), EventList{fake::Open("doc.txt", "", ShowState::Shown)});
   EXPECT_TRUE(fake::state.writes.empty());
 }
@@ -78,7 +83,7 @@ TEST_F(LaunchEntryTest, ShellStartThatWorksWritesNothing) {
 // A document the desktop could not open is a failed start, not silence.
 TEST_F(LaunchEntryTest, ShellStartThatFailsWritesFailedWithTheNameAsItStands) {
   fake::state.unstartable = {"C:\\missing doc.txt"};
-  EXPECT_FALSE(LaunchEntry("C:\\missing doc.txt", "-p", "hide"));
+  EXPECT_FALSE(Launch("C:\\missing doc.txt", "-p", "hide"));
   EXPECT_EQ(Events(), (EventList{fake::Open("C:\\missing doc.txt", "-p", ShowState::Hidden),
                                  fake::Write(Bullet() + "<C:\\missing doc.txt> failed!" + Eol())}));
 }
@@ -91,7 +96,7 @@ TEST_P(HandOverTest, BufferedOutputIsHandedOverBeforeTheStart) {
   UseOutput(platform::OutputKind::Blocks);
   PrintLine({Text("run line")});
   EXPECT_TRUE(fake::state.writes.empty());
-  LaunchEntry("tool", "", GetParam());
+  Launch("tool", "", GetParam());
   ASSERT_GE(Events().size(), 2u);
   EXPECT_EQ(Events()[0], fake::Write("run line" + Eol()));
   EXPECT_EQ(Events()[1].kind,
@@ -104,7 +109,7 @@ TEST_F(LaunchEntryTest, RefusedHandOverEndsTheRunBeforeTheStart) {
   fake::state.failFromWrite = 0;
   UseOutput(platform::OutputKind::Blocks);
   PrintLine({Text("run line")});
-  EXPECT_THROW(LaunchEntry("tool", "", "wait"), EInOutError);
+  EXPECT_THROW(Launch("tool", "", "wait"), EInOutError);
   EXPECT_EQ(Events(), EventList{fake::WriteFailed()});
 }
 

@@ -1,6 +1,6 @@
 #include "chain/pause_seconds.h"
 
-#include "platform/fake_fixture.h"
+#include "support/fake_fixture.h"
 
 namespace {
 

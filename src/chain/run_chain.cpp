@@ -2,44 +2,48 @@
 
 #include "chain/launch_entry.h"
 #include "chain/pause_seconds.h"
-#include "chain/start_plan.h"
+#include "chain/start_decision.h"
 #include "chain/time_stamp.h"
 #include "chain/wait_until.h"
-#include "config/chain_entry.h"
 #include "console/output.h"
 #include "platform/platform.h"
 
-ChainResult RunChain() {
+namespace {
+
+// The pause after a start or of a gate: a countdown, or a wait for the
+// entry's condition. Returns false when the condition was not met in time.
+bool Pause(const ChainEntry& entry) {
+  if (entry.untilText.empty()) {
+    PauseSeconds(entry.pause);
+    return true;
+  }
+  ConditionCheck check(entry);
+  return PauseUntil(check, entry.pause);
+}
+
+}  // namespace
+
+ChainResult RunChain(const Chain& chain) {
   ChainResult result;
-  std::string programDirectory;
-  for (const ChainEntry& entry : ChainTable) {
-    if (entry.Name.empty() && entry.Until.empty()) continue;
-    if ((!entry.Dir.empty() || !entry.Until.empty()) && programDirectory.empty()) {
-      programDirectory = platform::LocateProgram().directory;
-    }
-    StartPlan plan = PlanStart(entry, programDirectory);
+  for (const ChainEntry& entry : chain.slots) {
+    if (!entry.Starts() && !entry.IsGate()) continue;
     std::string stamp = FormatTimeStamp(TimeStampLocale(), platform::ReadLocalClock());
-    if (entry.Name.empty()) {
+    if (entry.IsGate()) {
       // A gate: it starts nothing, and waits until its condition holds.
-      PrintLine({Bullet(), Text(stamp), Text(" Wait: "), Text(plan.until)});
-      ConditionCheck check(plan.until, programDirectory);
-      if (!PauseUntil(check, entry.Time)) result.everyConditionMet = false;
+      PrintLine({Bullet(), Text(stamp), Text(" Wait: "), Text(entry.untilText)});
+      if (!Pause(entry)) result.everyConditionMet = false;
       continue;
     }
-    if (AlreadyRunning(plan)) {
+    StartDecision decision = DecideStart(entry);
+    if (AlreadyRunning(entry, decision)) {
       // Its pause was meant for a program being started: none is made.
-      PrintLine({Bullet(), Text(stamp), Text(" Skip: "), Text(plan.name), Text(" (already running)")});
+      PrintLine({Bullet(), Text(stamp), Text(" Skip: "), Text(entry.name), Text(" (already running)")});
       continue;
     }
-    PrintLine({Bullet(), Text(stamp), Text(" Run: "), Text(plan.name)});
-    SetTitle("Ordovan [run: " + plan.name + "]");
-    if (!LaunchEntry(plan.name, plan.cmdS, entry.Size, plan.dir)) result.everyStartSucceeded = false;
-    if (plan.until.empty()) {
-      PauseSeconds(entry.Time);
-    } else {
-      ConditionCheck check(plan.until, programDirectory);
-      if (!PauseUntil(check, entry.Time)) result.everyConditionMet = false;
-    }
+    PrintLine({Bullet(), Text(stamp), Text(" Run: "), Text(entry.name)});
+    SetTitle("Ordovan [run: " + entry.name + "]");
+    if (!LaunchEntry(entry, decision)) result.everyStartSucceeded = false;
+    if (!Pause(entry)) result.everyConditionMet = false;
   }
   return result;
 }

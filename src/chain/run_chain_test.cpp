@@ -1,7 +1,7 @@
 #include "chain/run_chain.h"
 
 #include "chain/time_stamp.h"
-#include "platform/fake_fixture.h"
+#include "support/fake_fixture.h"
 #include "text/command_line.h"
 
 namespace {
@@ -23,14 +23,14 @@ class RunChainTest : public FakePlatformTest {
 };
 
 TEST_F(RunChainTest, EmptyTableDoesNothing) {
-  ChainTable[3] = {"", "-x", "wait", 30};
-  EXPECT_TRUE(RunChain().everyStartSucceeded);
+  table[3] = {"", "-x", "wait", 30};
+  EXPECT_TRUE(RunChain(TableChain()).everyStartSucceeded);
   EXPECT_TRUE(Events().empty());
 }
 
 TEST_F(RunChainTest, OneEntryGoesLineTitleStartPause) {
-  ChainTable[0] = {"tool.exe", "-x", "wait", 1};
-  EXPECT_TRUE(RunChain().everyStartSucceeded);
+  table[0] = {"tool.exe", "-x", "wait", 1};
+  EXPECT_TRUE(RunChain(TableChain()).everyStartSucceeded);
   EXPECT_EQ(Events(), (EventList{fake::Clock(), fake::Write(RunLine("tool.exe")),
                                  fake::Title("Ordovan [run: tool.exe]"),
                                  fake::Wait("tool.exe", "-x"),
@@ -40,10 +40,10 @@ TEST_F(RunChainTest, OneEntryGoesLineTitleStartPause) {
 }
 
 TEST_F(RunChainTest, OnlyFilledSlotsRunInSlotOrder) {
-  ChainTable[6] = {"seven.html", "", "max", 0};
-  ChainTable[1] = {"two.exe", "a b", "normal", -3};
-  ChainTable[9] = {"   ", "", "hide", 0};  // blanks are a name like any other
-  EXPECT_TRUE(RunChain().everyStartSucceeded);
+  table[6] = {"seven.html", "", "max", 0};
+  table[1] = {"two.exe", "a b", "normal", -3};
+  table[9] = {"   ", "", "hide", 0};  // blanks are a name like any other
+  EXPECT_TRUE(RunChain(TableChain()).everyStartSucceeded);
   EXPECT_EQ(Events(),
             (EventList{fake::Clock(), fake::Write(RunLine("two.exe")),
                        fake::Title("Ordovan [run: two.exe]"),
@@ -57,10 +57,10 @@ TEST_F(RunChainTest, OnlyFilledSlotsRunInSlotOrder) {
 
 TEST_F(RunChainTest, FailedStartIsReportedAndTheChainGoesOn) {
   fake::state.unstartable = {"gone.exe"};
-  ChainTable[0] = {"gone.exe", "", "wait", 1};
-  ChainTable[1] = {"gone.exe", "", "wait", 0};
-  ChainTable[2] = {"next.exe", "", "wait", 0};
-  EXPECT_FALSE(RunChain().everyStartSucceeded);
+  table[0] = {"gone.exe", "", "wait", 1};
+  table[1] = {"gone.exe", "", "wait", 0};
+  table[2] = {"next.exe", "", "wait", 0};
+  EXPECT_FALSE(RunChain(TableChain()).everyStartSucceeded);
   const std::string failed = Bullet() + "<\"gone.exe\" > failed!" + Eol();
   EXPECT_EQ(fake::state.writes,
             (std::vector<std::string>{RunLine("gone.exe"), failed, Bullet() + "Sleep:  1\r",
@@ -77,8 +77,8 @@ TEST_F(RunChainTest, TimeStampIsReadForEachSlotWithTheRunsLocale) {
   InitTimeStampLocale();
   fake::state.locale = LocaleSettings{};  // later changes do not count
   fake::state.clock = {2026, 12, 11, 5, 0, 0, 0};
-  ChainTable[0] = {"midnight.exe", "", "hide", 0};
-  EXPECT_TRUE(RunChain().everyStartSucceeded);
+  table[0] = {"midnight.exe", "", "hide", 0};
+  EXPECT_TRUE(RunChain(TableChain()).everyStartSucceeded);
   EXPECT_EQ(fake::state.writes.front(), Bullet() + "2026-12-11 Run: midnight.exe" + Eol());
 }
 
@@ -87,49 +87,52 @@ TEST_F(RunChainTest, TimeStampIsReadForEachSlotWithTheRunsLocale) {
 TEST_F(RunChainTest, DirIsTheFolderTheEntryStartsIn) {
   const std::string absolute = kWindowsBuild ? "D:\\abs" : "/abs";
   fake::state.folders = {"C:\\Chain\\work", absolute};
-  ChainTable[0] = {"tool.exe", "-x", "wait", 0, "work"};   // beside the program
-  ChainTable[1] = {"doc.txt", "", "normal", 0, absolute};
-  ChainTable[2] = {"tool.exe", "", "hide", 0, "missing"};  // a start there fails
-  EXPECT_FALSE(RunChain().everyStartSucceeded);
+  table[0] = {"tool.exe", "-x", "wait", 0, "work"};   // beside the program
+  table[1] = {"doc.txt", "", "normal", 0, absolute};
+  table[2] = {"tool.exe", "", "hide", 0, "missing"};  // a start there fails
+  EXPECT_FALSE(RunChain(TableChain()).everyStartSucceeded);
   std::vector<fake::Event> starts;
   for (const fake::Event& event : Events()) {
     if (event.kind == fake::Event::Kind::Wait || event.kind == fake::Event::Kind::Open) starts.push_back(event);
   }
+  // No start is tried in a folder that is not there.
   EXPECT_EQ(starts, (EventList{fake::Wait("tool.exe", "-x", "C:\\Chain\\work"),
-                               fake::Open("doc.txt", "", ShowState::Shown, absolute),
-                               fake::Open("tool.exe", "", ShowState::Hidden, "C:\\Chain\\missing")}));
+                               fake::Open("doc.txt", "", ShowState::Shown, absolute)}));
   EXPECT_EQ(fake::state.writes.back(), Bullet() + "<tool.exe> failed!" + Eol());
 }
 
 TEST_F(RunChainTest, ExpandYesExpandsNameCmdSAndDirAndTheRunLineShowsIt) {
 #ifdef _WIN32
-  ChainTable[0] = {"%APPS%\\tool.exe", "%WORK% %NOPE%", "wait", 0, "%WORK%", "yes"};
+  table[0] = {"%APPS%\\tool.exe", "%WORK% %NOPE%", "wait", 0, "%WORK%", "yes"};
   const std::string name = "C:\\Apps\\tool.exe";
   const std::string parameters = "C:\\Work %NOPE%";
 #else
-  ChainTable[0] = {"$APPS/tool", "${WORK} $NOPE", "wait", 0, "~/w", "yes"};
+  table[0] = {"$APPS/tool", "${WORK} $NOPE", "wait", 0, "~/w", "yes"};
   const std::string name = "C:\\Apps/tool";
   const std::string parameters = "C:\\Work $NOPE";
 #endif
-  ChainTable[1] = ChainTable[0];
-  ChainTable[1].Expand = "Yes";  // only "yes" expands
-  ChainTable[1].Dir = "";
+  table[1] = table[0];
+  table[1].Expand = "Yes";  // only "yes" expands
+  table[1].Dir = "";
   fake::state.environment = {{"APPS", "C:\\Apps"}, {"WORK", "C:\\Work"}, {"HOME", "/home/me"}};
   fake::state.folders = {"C:\\Work", "/home/me/w"};
-  EXPECT_TRUE(RunChain().everyStartSucceeded);
+  // The program as each system finds it: Windows adds ".exe"; POSIX looks in Dir.
+  fake::state.programs = {"C:\\Apps\\tool.exe", "/home/me/w/C:\\Apps/tool"};
+  // The second entry, not expanded, names no program.
+  EXPECT_FALSE(RunChain(TableChain()).everyStartSucceeded);
   EXPECT_EQ(fake::state.writes[0], RunLine(name));
   EXPECT_EQ(fake::state.titles[0], "Ordovan [run: " + name + "]");
   EXPECT_EQ(Events()[3], fake::Wait(name, parameters, kWindowsBuild ? "C:\\Work" : "/home/me/w"));
-  EXPECT_EQ(fake::state.writes[2], RunLine(ChainTable[1].Name));
+  EXPECT_EQ(fake::state.writes[2], RunLine(table[1].Name));
 }
 
 TEST_F(RunChainTest, SkipRunningSkipsARunningProgramWithoutItsPause) {
   fake::state.programs = {"tray.exe", "other.exe"};
-  fake::state.running = {"tray.exe"};
-  ChainTable[0] = {"tray.exe", "", "normal", 30, "", "", "running"};
-  ChainTable[1] = {"other.exe", "", "normal", 0, "", "", "running"};  // not running: started
-  ChainTable[2] = {"tray.exe", "", "normal", 0, "", "", "Running"};   // only "running" skips
-  EXPECT_TRUE(RunChain().everyStartSucceeded);
+  fake::state.running = {fake::state.searchFolder + "tray.exe"};
+  table[0] = {"tray.exe", "", "normal", 30, "", "", "running"};
+  table[1] = {"other.exe", "", "normal", 0, "", "", "running"};  // not running: started
+  table[2] = {"tray.exe", "", "normal", 0, "", "", "Running"};   // only "running" skips
+  EXPECT_TRUE(RunChain(TableChain()).everyStartSucceeded);
   EXPECT_EQ(Events(),
             (EventList{fake::Clock(),
                        fake::Write(Bullet() + "12/9/02 2:03:05 pm Skip: tray.exe (already running)" + Eol()),
@@ -142,8 +145,8 @@ TEST_F(RunChainTest, SkipRunningSkipsARunningProgramWithoutItsPause) {
 
 TEST_F(RunChainTest, SkipRunningMeansNothingForADocument) {
   fake::state.running = {"notes.txt"};  // no program: never looked for
-  ChainTable[0] = {"notes.txt", "", "normal", 0, "", "", "running"};
-  EXPECT_TRUE(RunChain().everyStartSucceeded);
+  table[0] = {"notes.txt", "", "normal", 0, "", "", "running"};
+  EXPECT_TRUE(RunChain(TableChain()).everyStartSucceeded);
   EXPECT_EQ(fake::state.writes[0], RunLine("notes.txt"));
 }
 

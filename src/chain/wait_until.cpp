@@ -12,16 +12,10 @@ constexpr std::uint32_t kPortLimit = 200;    // one connection attempt, at most
 
 }  // namespace
 
-ConditionCheck::ConditionCheck(const std::string& text, const std::string& programDirectory)
-    : text_(text) {
-  ParsedCondition parsed = ParseCondition(text);
+ConditionCheck::ConditionCheck(const ChainEntry& entry)
+    : text_(entry.untilText), condition_(entry.until.condition), path_(entry.untilPath) {
   // A condition that cannot be told here never holds: the pause lasts its Time.
-  usable_ = parsed.valid && ConditionAvailable(parsed.condition.kind, kWindowsBuild);
-  condition_ = parsed.condition;
-  if (condition_.kind == ConditionKind::File) {
-    path_ = IsAbsolutePath(condition_.argument, kWindowsBuild) ? condition_.argument
-                                                           : programDirectory + condition_.argument;
-  }
+  usable_ = entry.until.valid && ConditionAvailable(condition_.kind, kWindowsBuild);
 }
 
 bool ConditionCheck::Holds() {

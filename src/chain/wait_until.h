@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "config/chain_entry.h"
 #include "text/ready_condition.h"
 
 // Whether a condition holds now. idle keeps its samples between calls.
 class ConditionCheck {
  public:
-  // text is the Until= value as the entry has it (expanded when Expand=yes);
-  // a relative file: path is relative to programDirectory.
-  ConditionCheck(const std::string& text, const std::string& programDirectory);
+  // The entry's condition, as reading the chain worked it out.
+  explicit ConditionCheck(const ChainEntry& entry);
   const std::string& Text() const { return text_; }
   bool Holds();
 

@@ -4,7 +4,7 @@
 #include "chain/time_stamp.h"
 #include "main/end_program.h"
 #include "main/program_flow.h"
-#include "platform/fake_fixture.h"
+#include "support/fake_fixture.h"
 #include "text/command_line.h"
 
 namespace {
@@ -25,12 +25,18 @@ class WaitUntilTest : public FakePlatformTest {
     }
     return lines;
   }
+  // The condition of an entry whose Until is text, beside the fake's program.
+  static ConditionCheck CheckOf(const std::string& text) {
+    Slot slot;
+    slot.Until = text;
+    return ConditionCheck(EntryOf(slot));
+  }
   static std::string Row(const char* count) { return Bullet() + "Sleep: " + count + "\r"; }
 };
 
 TEST_F(WaitUntilTest, APortThatOpensAfterTwoSecondsEndsThePauseThen) {
   fake::state.holdsFrom["port:localhost:8080"] = 2000;
-  ConditionCheck check("port:localhost:8080", "C:\\Chain\\");
+  ConditionCheck check = CheckOf("port:localhost:8080");
   EXPECT_TRUE(PauseUntil(check, 10));
   EXPECT_EQ(fake::state.sleptMilliseconds, 2000);
   EXPECT_EQ(Lines(), (std::vector<std::string>{Row("10"), Row(" 9"),
@@ -43,14 +49,14 @@ TEST_F(WaitUntilTest, APortThatOpensAfterTwoSecondsEndsThePauseThen) {
 
 TEST_F(WaitUntilTest, AConditionThatHoldsAtOnceMakesNoPause) {
   fake::state.holdsFrom["network"] = 0;
-  ConditionCheck check("network", "");
+  ConditionCheck check = CheckOf("network");
   EXPECT_TRUE(PauseUntil(check, 30));
   EXPECT_EQ(fake::state.sleptMilliseconds, 0);
   EXPECT_EQ(Lines(), std::vector<std::string>{Bullet() + "Ready: network (0 s)" + Eol()});
 }
 
 TEST_F(WaitUntilTest, AConditionThatNeverHoldsWaitsTheWholeTime) {
-  ConditionCheck check("process:never", "");
+  ConditionCheck check = CheckOf("process:never");
   EXPECT_FALSE(PauseUntil(check, 3));
   EXPECT_EQ(fake::state.sleptMilliseconds, 3000);
   EXPECT_EQ(Lines().back(), Bullet() + "Not ready: process:never (3 s)" + Eol());
@@ -62,7 +68,7 @@ class NeverToldTest : public WaitUntilTest, public ::testing::WithParamInterface
 
 TEST_P(NeverToldTest, WaitsTheWholeTime) {
   fake::state.holdsFrom[GetParam()] = 0;
-  ConditionCheck check(GetParam(), "");
+  ConditionCheck check = CheckOf(GetParam());
   EXPECT_FALSE(PauseUntil(check, 2));
   EXPECT_EQ(fake::state.sleptMilliseconds, 2000);
   EXPECT_EQ(fake::state.conditionChecks, 0);
@@ -74,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Conditions, NeverToldTest,
                                            kWindowsBuild ? "port:[::1" : "window:Mail"));
 
 TEST_F(WaitUntilTest, ZeroOrLessWaitsForNothing) {
-  ConditionCheck check("network", "");
+  ConditionCheck check = CheckOf("network");
   EXPECT_TRUE(PauseUntil(check, 0));
   EXPECT_TRUE(PauseUntil(check, -5));
   EXPECT_TRUE(Events().empty());
@@ -83,7 +89,7 @@ TEST_F(WaitUntilTest, ZeroOrLessWaitsForNothing) {
 TEST_F(WaitUntilTest, ALogGetsOneLineForThePauseAndOneForItsEnd) {
   UseOutput(platform::OutputKind::Lines);
   fake::state.holdsFrom["process:syncthing"] = 1500;
-  ConditionCheck check("process:syncthing", "");
+  ConditionCheck check = CheckOf("process:syncthing");
   EXPECT_TRUE(PauseUntil(check, 10));
   EXPECT_EQ(Lines(), (std::vector<std::string>{Bullet() + "Sleep: 10" + Eol(),
                                                Bullet() + "Ready: process:syncthing (2 s)" + Eol()}));
@@ -98,7 +104,7 @@ TEST_F(WaitUntilTest, IdleHoldsAfterTheMachineStayedQuietLongEnough) {
     total += 100;
     fake::state.busy.push_back({busy, total, false, 0});
   }
-  ConditionCheck check("idle:20:2", "");
+  ConditionCheck check = CheckOf("idle:20:2");
   EXPECT_TRUE(PauseUntil(check, 30));
   // The first sample, at 0 s, has nothing to compare with; those at 0.5 and
   // 1 s are busy; from 1 s on the machine is quiet, for 2 s in a row at 3 s.
@@ -113,7 +119,7 @@ TEST_F(WaitUntilTest, ABusyDiskKeepsTheMachineFromIdle) {
     disk += 400;  // busy 400 ms of every 500
     fake::state.busy.push_back({0, total, true, disk});
   }
-  ConditionCheck check("idle", "");
+  ConditionCheck check = CheckOf("idle");
   EXPECT_FALSE(PauseUntil(check, 6));
 }
 
@@ -121,9 +127,9 @@ TEST_F(WaitUntilTest, ABusyDiskKeepsTheMachineFromIdle) {
 // ends early, and a condition not met in time makes the exit status 5.
 TEST_F(WaitUntilTest, GatesAndConditionsInTheChain) {
   fake::state.holdsFrom["file:C:\\Chain\\ready.flag"] = 1000;  // beside the program
-  ChainTable[0] = {"", "", "", 5, "", "", "", "file:ready.flag"};
-  ChainTable[1] = {"tool.exe", "", "hide", 4, "", "", "", "process:never"};
-  ChainResult result = RunChain();
+  table[0] = {"", "", "", 5, "", "", "", "file:ready.flag"};
+  table[1] = {"tool.exe", "", "hide", 4, "", "", "", "process:never"};
+  ChainResult result = RunChain(TableChain());
   EXPECT_TRUE(result.everyStartSucceeded);
   EXPECT_FALSE(result.everyConditionMet);
   std::vector<std::string> lines = Lines();

@@ -1,7 +1,5 @@
 #include "config/chain_entry.h"
 
-std::array<ChainEntry, kChainSlots> ChainTable;
-
 namespace {
 
 constexpr std::string_view kModeWords[] = {"wait", "hide", "normal", "min", "max"};

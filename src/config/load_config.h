@@ -1,6 +1,7 @@
-// Reading the chain table from the configuration file.
+// Finding the configuration file and reading the chain from it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "config/chain_entry.h"
@@ -14,15 +15,17 @@ inline constexpr const char* kDefaultConfigName = "ordovan.ini";
 // there when there is none.
 std::string ConfigPath(const std::string& programDirectory, const std::string& argument);
 
-// Writes the missing-file lines (an empty line, "Configuration file not
-// specified or not found!", and the path tried with the reason) and ends the
-// program with exit status 2.
-[[noreturn]] void ReportMissingConfig(const std::string& path,
-                                      const platform::OpenedConfig& config);
+// The chain file looked for, and either its chain or why it is missing.
+struct LoadedConfig {
+  std::string path;
+  std::optional<Chain> chain;               // empty when the file is missing
+  platform::ConfigMissing missing = platform::ConfigMissing::NoSuchFile;
+  std::string systemReason;                 // the system's words, when it gave some
+};
 
-// Fills ChainTable from the configuration file. When the file is missing it
-// writes the missing-file lines and ends the program with exit status 2.
-void LoadConfig();
+// Finds the configuration file that the argument names and reads its chain.
+// The file is read once and closed again before this returns.
+LoadedConfig LoadConfig(const std::string& argument, const std::string& programDirectory);
 
-// Empties every slot again.
-void ReleaseChainTable();
+// Why a configuration file is missing, in a few words ("no such file", ...).
+std::string MissingReason(const LoadedConfig& config);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/errors.h"
-#include "platform/platform-fake.h"
+#include "support/platform-fake.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "main/end_program.h"
 
-#include "config/load_config.h"
 #include "console/errors.h"
 #include "console/output.h"
 #include "platform/platform.h"
@@ -26,7 +25,6 @@ void HoldConsoleWindow() {
 }  // namespace
 
 void EndProgram(int status) {
-  ReleaseChainTable();
   FinalWriteOut();
   bool failed = status == kExitError || status == kExitConfigMissing || status == kExitStartFailed;
   if (failed && platform::ConsoleClosesWithProgram()) HoldConsoleWindow();

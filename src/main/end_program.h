@@ -8,8 +8,8 @@ inline constexpr int kExitStartFailed = 3;    // the chain ran, but an entry cou
 inline constexpr int kExitCheckFindings = 4;  // --check found something
 inline constexpr int kExitNotReady = 5;       // the chain ran, but a condition was not met in time
 
-// The one orderly end of the program: releases the chain table, writes out
-// what is left of the output and ends the process with the given status.
+// The one orderly end of the program: writes out what is left of the output
+// and ends the process with the given status.
 // After a failure (1, 2, 3) a console window that would close with the
 // program stays for 15 seconds first, with a countdown row.
 [[noreturn]] void EndProgram(int status);

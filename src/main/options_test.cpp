@@ -3,7 +3,7 @@
 #include "main/end_program.h"
 #include "main/program_flow.h"
 #include "main/version.h"
-#include "platform/fake_fixture.h"
+#include "support/fake_fixture.h"
 
 namespace {
 

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
+#include <vector>
 
-#include "chain/run_chain.h"
 #include "chain/check_chain.h"
+#include "chain/run_chain.h"
 #include "config/load_config.h"
 #include "console/errors.h"
 #include "console/output.h"
@@ -20,6 +22,45 @@ void ReportAndEnd(const Exception& error) {
   std::string report = ErrorReport(error, platform::LocateProgram().fileName);
   if (!PrintReport(report)) platform::WriteStandardError(report + std::string(kLineEnd));
   EndProgram(kExitError);
+}
+
+// The missing-file lines: an empty line, the fixed text, and the path
+// looked for with the reason.
+void ReportMissingConfig(const LoadedConfig& config) {
+  PrintLine({});
+  PrintLine({Bullet(), Text("Configuration file not specified or not found!")});
+  PrintLine({Bullet(), Text(config.path), Text(": "), Text(MissingReason(config))});
+}
+
+// ordovan --check [CONFIG]: finds the file as a run does, checks it, and
+// gives the status: 0 nothing found, 4 findings, 2 no file.
+int RunCheck(const std::vector<std::string>& arguments) {
+  std::string argument = arguments.size() > 1 ? arguments[1] : "";
+  std::string extra = arguments.size() > 2 ? arguments[2] : "";
+  std::string directory = platform::LocateProgram().directory;
+  PrintLine({Bullet(), Text("Configuration file: "), Text(ConfigPath(directory, argument))});
+  LoadedConfig config = LoadConfig(argument, directory);
+  if (!config.chain) {
+    ReportMissingConfig(config);
+    return kExitConfigMissing;
+  }
+  int findings = CheckChain(*config.chain, {config.path, extra, true});
+  return findings == 0 ? kExitOk : kExitCheckFindings;
+}
+
+// A run of the chain: the status it ends with.
+int RunTheChain(const std::vector<std::string>& arguments) {
+  LoadedConfig config = LoadConfig(arguments.empty() ? "" : arguments[0], platform::LocateProgram().directory);
+  if (!config.chain) {
+    ReportMissingConfig(config);
+    return kExitConfigMissing;
+  }
+  ChainResult chain = RunChain(*config.chain);
+  PrintLine({Bullet(), Text("Done.")});
+  SetTitle("Ordovan [done]");
+  return !chain.everyStartSucceeded ? kExitStartFailed
+         : !chain.everyConditionMet ? kExitNotReady
+                                    : kExitOk;
 }
 
 }  // namespace
@@ -38,7 +79,8 @@ std::string ErrorReport(const Exception& error, const std::string& moduleName) {
 void RunProgram() {
   int status = kExitOk;
   try {
-    Command command = CommandOf(platform::FirstArgument());
+    std::vector<std::string> arguments = platform::Arguments();
+    Command command = CommandOf(arguments.empty() ? "" : arguments[0]);
     switch (command) {
       case Command::Help:
         PrintHelp();
@@ -52,14 +94,7 @@ void RunProgram() {
     }
     PrintLine({Text(BannerLine())});
     PrintLine({Text(NoticeLine())});
-    if (command == Command::Check) RunCheck(platform::SecondArgument(), platform::ThirdArgument());
-    LoadConfig();
-    ChainResult chain = RunChain();
-    status = !chain.everyStartSucceeded ? kExitStartFailed
-             : !chain.everyConditionMet ? kExitNotReady
-                                        : kExitOk;
-    PrintLine({Bullet(), Text("Done.")});
-    SetTitle("Ordovan [done]");
+    status = command == Command::Check ? RunCheck(arguments) : RunTheChain(arguments);
   } catch (const Exception& error) {
     ReportAndEnd(error);
   } catch (const std::bad_alloc&) {

@@ -6,7 +6,7 @@
 #include "console/errors.h"
 #include "main/end_program.h"
 #include "main/options.h"
-#include "platform/fake_fixture.h"
+#include "support/fake_fixture.h"
 
 namespace {
 
@@ -65,13 +65,11 @@ TEST_F(ProgramFlowTest, MissingConfigurationEndsWithStatus2AndNoTitle) {
   EXPECT_TRUE(fake::state.titles.empty());
 }
 
-TEST_F(ProgramFlowTest, EndReleasesTheTableAndWritesOutTheRest) {
+TEST_F(ProgramFlowTest, EndWritesOutTheRest) {
   fake::state.outputKind = platform::OutputKind::Blocks;
   fake::state.files["C:\\Chain\\ordovan.ini"] = "";
-  ChainTable[4].Name = "left over";
   EXPECT_EQ(Run(), kExitOk);
   EXPECT_TRUE(fake::state.Output().ends_with(std::string(kBullet) + "Done." + Eol()));
-  for (const ChainEntry& entry : ChainTable) EXPECT_TRUE(entry.Name.empty());
 }
 
 TEST_F(ProgramFlowTest, FailedWriteIsReportedAndEndsWithStatus1) {

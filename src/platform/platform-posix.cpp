@@ -51,18 +51,6 @@ bool WriteAll(int fd, const char* bytes, std::size_t count) {
   return true;
 }
 
-// The executable file that name stands for, or the empty text.
-std::string FindExecutable(const std::string& name) {
-  for (const std::string& candidate : ProgramCandidates(name, std::getenv("PATH"))) {
-    struct stat info {};
-    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        ::access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
-    }
-  }
-  return {};
-}
-
 // The bytes of an open regular file whose size was size a moment ago; false
 // with errno set when a read fails.
 bool ReadRegularFile(int fd, off_t size, std::string& bytes) {
@@ -83,12 +71,6 @@ bool ReadRegularFile(int fd, off_t size, std::string& bytes) {
   bytes.resize(have);
   return true;
 }
-
-#ifdef __APPLE__
-const std::string kOpener = "open";
-#else
-const std::string kOpener = "xdg-open";
-#endif
 
 std::vector<std::string> SplitColonList(const std::string& list) {
   std::vector<std::string> items;
@@ -171,18 +153,6 @@ OpenedConfig MissingConfig(ConfigMissing why, int error) {
   return result;
 }
 
-struct Command {
-  std::vector<std::string> candidates;  // tried in order
-  std::vector<std::string> argv;
-};
-
-Command MakeCommand(const std::string& program, std::vector<std::string> candidates,
-                    const std::vector<std::string>& arguments) {
-  Command command{std::move(candidates), {program}};
-  command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
-  return command;
-}
-
 // How a program is started: posix_spawn (vfork and exec in glibc, which
 // reports a failed exec itself), with the signals Ordovan ignores back at
 // their defaults, and for a detached start a session of its own and the
@@ -223,19 +193,16 @@ class Spawn {
     if (ready_ && !folder.empty()) Check(::posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str()));
   }
 
-  // Starts the first candidate that can be started; false when none can or
-  // the set-up failed.
-  bool Start(const Command& command, pid_t& child) {
-    if (!ready_) return false;
+  // Starts file with argv; the result says why not when it could not, or
+  // when the set-up failed.
+  StartResult Start(const StartRequest& start, pid_t& child) {
+    if (!ready_) return {false, "the start could not be set up"};
     std::vector<char*> argv;
-    for (const std::string& arg : command.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& arg : start.argv) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    for (const std::string& candidate : command.candidates) {
-      if (::posix_spawn(&child, candidate.c_str(), &actions_, &attributes_, argv.data(), environ) == 0) {
-        return true;
-      }
-    }
-    return false;
+    int error = ::posix_spawn(&child, start.file.c_str(), &actions_, &attributes_, argv.data(), environ);
+    if (error != 0) return {false, std::strerror(error)};
+    return {true, {}};
   }
 
  private:
@@ -317,11 +284,15 @@ void OnConsoleInterrupt(void (*)()) {}
 
 bool ConsoleClosesWithProgram() { return false; }
 
-std::string FirstArgument() { return FirstArgumentOfArgv(savedArgc, savedArgv); }
-
-std::string SecondArgument() { return ArgumentOfArgv(savedArgc, savedArgv, 2); }
-
-std::string ThirdArgument() { return ArgumentOfArgv(savedArgc, savedArgv, 3); }
+std::vector<std::string> Arguments() {
+  std::vector<std::string> arguments;
+  for (int number = 1;; ++number) {
+    std::string argument = ArgumentOfArgv(savedArgc, savedArgv, number);
+    if (argument.empty()) break;
+    arguments.push_back(std::move(argument));
+  }
+  return arguments;
+}
 
 ProgramLocation LocateProgram() {
   std::string path;
@@ -367,33 +338,38 @@ OpenedConfig OpenConfigFile(const std::string& path) {
   return result;
 }
 
-std::string ProgramPath(const std::string& name) {
-  // A name with a '/' is that file whatever it is, so that a check can say
-  // why a start would fail; a bare name is found as a start finds it.
-  if (name.find('/') == std::string::npos) return FindExecutable(name);
+PathFacts LookAtPath(const std::string& path) {
   struct stat info {};
-  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? name : std::string();
+  if (::stat(path.c_str(), &info) != 0) return {};
+  if (S_ISREG(info.st_mode)) return {PathType::File, ::access(path.c_str(), X_OK) == 0};
+  if (S_ISDIR(info.st_mode)) return {PathType::Folder, ::access(path.c_str(), X_OK) == 0};
+  return {PathType::Other, false};
 }
 
-ProgramKind KindOfProgram(const std::string& path) {
-  if (::access(path.c_str(), X_OK) != 0) return ProgramKind::NotExecutable;
-  // exec starts an ELF binary or a script that names its interpreter; a start
-  // of anything else fails with "Exec format error".
-  char start[4] = {};
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ProgramKind::Runnable;  // not readable: exec may still run it
-  ssize_t got = ::read(fd, start, sizeof start);
+std::string FileHead(const std::string& path, std::size_t count) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string head(count, '\0');
+  ssize_t got = ::read(fd, head.data(), count);
   ::close(fd);
-  std::string_view head(start, got > 0 ? static_cast<std::size_t>(got) : 0);
-  if (head.starts_with("#!") || head == std::string_view("\x7F" "ELF", 4)) return ProgramKind::Runnable;
-  return ProgramKind::NoFormat;
+  head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return head;
+}
+
+std::vector<std::string> ProgramSearchFolders() {
+  const char* path = std::getenv("PATH");
+  std::vector<std::string> folders;
+  for (const std::string& candidate : ProgramCandidates("x", path)) {
+    folders.push_back(candidate.substr(0, candidate.size() - 2));  // without "/x"
+  }
+  return folders;
 }
 
 std::string FullPath(const std::string& name) {
   if (name.starts_with('/')) return name;
   char* directory = ::getcwd(nullptr, 0);
   if (directory == nullptr) return name;
-  std::string path = std::string(directory) + "/" + name;
+  std::string path = JoinPath(directory, name, false);
   std::free(directory);
   return path;
 }
@@ -403,8 +379,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
-
-bool OpenerFound() { return !FindExecutable(kOpener).empty(); }
 
 LogonPlaces ReadLogonPlaces() {
   LogonPlaces places;
@@ -497,51 +471,35 @@ LocaleSettings ReadLocaleSettings() {
   return TranslateLangInfo(info);
 }
 
-bool StartAndWait(const std::string& name, const std::string& parameters,
-                  const std::string& folder) {
+StartResult StartAndWait(const StartRequest& start) {
   CollectEndedStarts();
-  Command command = MakeCommand(name, ProgramCandidates(name, std::getenv("PATH")),
-                                SplitParameters(parameters));
   Spawn spawn(false);
-  spawn.ChangeDirectory(folder);
+  spawn.ChangeDirectory(start.folder);
   pid_t child = 0;
-  if (!spawn.Start(command, child)) return false;
-  WaitFor(child);
-  return true;
+  StartResult result = spawn.Start(start, child);
+  if (result.started) WaitFor(child);
+  return result;
 }
 
-bool ShellOpen(const std::string& name, const std::string& parameters, ShowState show,
-               const std::string& folder) {
+StartResult ShellOpen(const StartRequest& start) {
   CollectEndedStarts();
-  Command command;
-  std::string program = FindExecutable(name);
-  if (!program.empty()) {
-    command = MakeCommand(name, {program}, SplitParameters(parameters));
-  } else {
-    // A document: the desktop's opener decides what shows it. A file that is
-    // not there cannot be opened; only a URL names something elsewhere.
-    if (!IsUrl(name) && !PathExists(name)) return false;
-    std::string openerPath = FindExecutable(kOpener);
-    if (openerPath.empty()) return false;
-    command = MakeCommand(kOpener, {openerPath}, {name});
-  }
   // A session of its own, so that it outlives Ordovan and its terminal. It
   // never holds Ordovan's pipes or files, or a reader of Ordovan's output
   // would wait for this program's end: only a shown start on a terminal
   // writes to that terminal.
   Spawn spawn(true);
-  spawn.ChangeDirectory(folder);
+  spawn.ChangeDirectory(start.folder);
   spawn.OpenNull(STDIN_FILENO, O_RDONLY);
-  if (show != ShowState::Hidden && ::isatty(STDOUT_FILENO)) {
+  if (start.show != ShowState::Hidden && ::isatty(STDOUT_FILENO)) {
     spawn.Duplicate(STDOUT_FILENO, STDERR_FILENO);
   } else {
     spawn.OpenNull(STDOUT_FILENO, O_WRONLY);
     spawn.OpenNull(STDERR_FILENO, O_WRONLY);
   }
   pid_t child = 0;
-  if (!spawn.Start(command, child)) return false;
-  ++detachedStarts;
-  return true;
+  StartResult result = spawn.Start(start, child);
+  if (result.started) ++detachedStarts;
+  return result;
 }
 
 bool ProgramRunning(const std::string& programPath) {

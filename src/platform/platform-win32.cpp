@@ -408,11 +408,7 @@ bool ConsoleClosesWithProgram() {
 
 // ---- The program's own place and arguments -----------------------------------------------
 
-std::string FirstArgument() { return FirstArgumentOfCommandLine(Narrow(GetCommandLineW())); }
-
-std::string SecondArgument() { return ArgumentOfCommandLine(Narrow(GetCommandLineW()), 2); }
-
-std::string ThirdArgument() { return ArgumentOfCommandLine(Narrow(GetCommandLineW()), 3); }
+std::vector<std::string> Arguments() { return ArgumentsOfCommandLine(Narrow(GetCommandLineW())); }
 
 ProgramLocation LocateProgram() {
   std::vector<wchar_t> buffer(261);
@@ -476,7 +472,26 @@ OpenedConfig OpenConfigFile(const std::string& path) {
 
 // ---- Finding programs and documents ------------------------------------------------------
 
-std::string ProgramPath(const std::string& name) {
+PathFacts LookAtPath(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return {};
+  return {(attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathType::Folder : PathType::File, true};
+}
+
+std::string FileHead(const std::string& path, std::size_t count) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string head(count, '\0');
+  DWORD got = 0;
+  if (!ReadFile(file, head.data(), static_cast<DWORD>(count), &got, nullptr)) got = 0;
+  CloseHandle(file);
+  head.resize(got);
+  return head;
+}
+
+std::vector<std::string> ProgramSearchFolders() {
   std::vector<std::string> directories = {LocateProgram().directory};
   directories.push_back(SystemDirectory([](wchar_t* buffer, UINT size) {
     DWORD length = GetCurrentDirectoryW(size, buffer);
@@ -495,25 +510,7 @@ std::string ProgramPath(const std::string& name) {
       directories.push_back(std::move(directory));
     }
   }
-  for (const std::string& candidate : WindowsProgramCandidates(name, directories)) {
-    DWORD attributes = GetFileAttributesW(Wide(candidate).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      return candidate;
-    }
-  }
-  return {};
-}
-
-ProgramKind KindOfProgram(const std::string& path) {
-  // CreateProcessW starts programs, and batch files through the command
-  // processor; anything else is a document for the shell.
-  std::size_t dot = path.find_last_of(".\\/:");
-  std::string extension = dot != std::string::npos && path[dot] == '.' ? path.substr(dot) : "";
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  for (const char* runnable : {".exe", ".com", ".bat", ".cmd"}) {
-    if (extension == runnable) return ProgramKind::Runnable;
-  }
-  return ProgramKind::Document;
+  return directories;
 }
 
 std::string FullPath(const std::string& name) {
@@ -540,8 +537,6 @@ bool SameFile(const std::string& a, const std::string& b) {
          first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
          first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
 }
-
-bool OpenerFound() { return true; }
 
 LogonPlaces ReadLogonPlaces() {
   LogonPlaces places;
@@ -596,32 +591,34 @@ LocaleSettings ReadLocaleSettings() {
 
 // ---- Starting programs -------------------------------------------------------------------
 
-bool StartAndWait(const std::string& name, const std::string& parameters,
-                  const std::string& folder) {
+StartResult StartAndWait(const StartRequest& start) {
   // CreateProcessW may write into the command line: it gets a copy of its own.
-  std::wstring commandLine = Wide(CommandLine(name, parameters));
+  std::wstring commandLine = Wide(CommandLine(start.name, start.parameters));
+  const std::string& folder = start.folder;
   std::wstring wideFolder = Wide(folder);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       folder.empty() ? nullptr : wideFolder.c_str(), &startup, &process)) {
-    return false;
+    return {false, SystemMessage(GetLastError())};
   }
   WaitForSingleObject(process.hProcess, INFINITE);
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
-  return true;
+  return {true, {}};
 }
 
-bool ShellOpen(const std::string& name, const std::string& parameters, ShowState show,
-               const std::string& folder) {
+StartResult ShellOpen(const StartRequest& start) {
+  const std::string& folder = start.folder;
   // The shell starts in a folder that is not there all the same: a start
   // there fails, as CreateProcessW's does.
   std::wstring wideFolder = Wide(folder);
   if (!folder.empty()) {
     DWORD attributes = GetFileAttributesW(wideFolder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      return {false, SystemMessage(ERROR_DIRECTORY)};
+    }
   }
   // The shell and COM are loaded with the first shell start, not with the
   // program: a chain of waited programs, --help or --check never needs them.
@@ -640,19 +637,21 @@ bool ShellOpen(const std::string& name, const std::string& parameters, ShowState
                          reinterpret_cast<void*>(GetProcAddress(shell32, "ShellExecuteW")))
                    : nullptr;
   }();
-  if (!shellExecute) return false;
+  if (!shellExecute) return {false, SystemMessage(GetLastError())};
   int showCommand = SW_SHOWNORMAL;
-  switch (show) {
+  switch (start.show) {
     case ShowState::Hidden: showCommand = SW_HIDE; break;
     case ShowState::Shown: showCommand = SW_SHOW; break;
     case ShowState::Minimized: showCommand = SW_SHOWMINIMIZED; break;
     case ShowState::Maximized: showCommand = SW_SHOWMAXIMIZED; break;
     case ShowState::ShownNormally: showCommand = SW_SHOWNORMAL; break;
   }
-  HINSTANCE result = shellExecute(nullptr, L"open", Wide(name).c_str(), Wide(parameters).c_str(),
+  HINSTANCE result = shellExecute(nullptr, L"open", Wide(start.name).c_str(), Wide(start.parameters).c_str(),
                                   folder.empty() ? nullptr : wideFolder.c_str(), showCommand);
   // Values above 32 mean success; the rest are error codes.
-  return reinterpret_cast<INT_PTR>(result) > 32;
+  INT_PTR code = reinterpret_cast<INT_PTR>(result);
+  if (code > 32) return {true, {}};
+  return {false, SystemMessage(code == SE_ERR_NOASSOC ? ERROR_NO_ASSOCIATION : static_cast<DWORD>(code))};
 }
 
 bool ProgramRunning(const std::string& programPath) {

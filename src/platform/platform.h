@@ -84,13 +84,10 @@ bool ConsoleClosesWithProgram();
 
 // ---- The program's own place and arguments ---------------------------------
 
-// The first argument after the program's name, as the user meant it, cut to
-// 4096 bytes; empty when there is none.
-std::string FirstArgument();
-// The argument after the first one, by the same rules.
-std::string SecondArgument();
-// The one after that: more than any command takes.
-std::string ThirdArgument();
+// The arguments after the program's name, as the user meant them, each cut
+// to 4096 bytes. POSIX leaves out empty ones; Windows splits its command line
+// by the rules of FirstArgumentOfCommandLine.
+std::vector<std::string> Arguments();
 
 ProgramLocation LocateProgram();
 
@@ -118,22 +115,25 @@ OpenedConfig OpenConfigFile(const std::string& path);
 
 // ---- Finding programs and documents ------------------------------------------
 
-// The file that a "wait" start of name would run, or the empty text when it
-// finds none: on POSIX by the PATH lookup a start makes (an executable
-// regular file); on Windows by the search CreateProcessW makes for a command
-// line's first item (the program's directory, the current directory, the
-// system directories, PATH; ".exe" added when there is no extension).
-std::string ProgramPath(const std::string& name);
-inline bool ProgramFound(const std::string& name) { return !ProgramPath(name).empty(); }
-
-// What a found program file is, as far as a "wait" start goes.
-enum class ProgramKind {
-  Runnable,       // a program the system can start
-  NotExecutable,  // POSIX: no execute permission for this user
-  NoFormat,       // POSIX: neither a binary nor a script with #!
-  Document,       // Windows: a file CreateProcessW does not start (note.txt)
+// What a path is, as far as starting something goes.
+enum class PathType { Missing, File, Folder, Other };
+struct PathFacts {
+  PathType type = PathType::Missing;
+  // POSIX: a file this user may execute, a folder this user may enter.
+  // Windows: always true for what is there.
+  bool allowed = false;
 };
-ProgramKind KindOfProgram(const std::string& path);
+// A relative path is relative to the current directory.
+PathFacts LookAtPath(const std::string& path);
+
+// The first bytes of a file (at most count), empty when it cannot be read.
+std::string FileHead(const std::string& path, std::size_t count);
+
+// The folders a start searches for a program named without a folder, in
+// order. POSIX: PATH's elements ("" for the current directory), or a default
+// PATH when there is none. Windows: the program's own folder, the current
+// directory, the system folders, then PATH, as CreateProcessW searches.
+std::vector<std::string> ProgramSearchFolders();
 
 // The full path of a file name as a run would find it from the current
 // directory (links kept); the name itself when that cannot be made.
@@ -142,10 +142,6 @@ std::string FullPath(const std::string& name);
 // Whether two paths name the same file (links and, on Windows, letter case
 // set aside); false when either is missing.
 bool SameFile(const std::string& a, const std::string& b);
-
-// Whether a document could be handed to the desktop's opener at all: POSIX,
-// an xdg-open (or open) on PATH; Windows, always.
-bool OpenerFound();
 
 // Whether name is an existing file or directory, as the shell would open it.
 bool PathExists(const std::string& name);
@@ -215,16 +211,6 @@ LocaleSettings ReadLocaleSettings();
 
 // ---- Starting programs ---------------------------------------------------------
 
-// Starts the program name with the parameters and waits, with no time limit,
-// until it has ended. Windows starts the command line "NAME" PARAMETERS;
-// POSIX runs name itself (looked up on PATH when it holds no '/') with the
-// arguments split from parameters by shell quoting rules, without a shell.
-// A folder, when given, is the program's current directory. Returns false
-// when nothing could be started, the folder missing or not to be entered
-// included.
-bool StartAndWait(const std::string& name, const std::string& parameters,
-                  const std::string& folder = {});
-
 // How a program handed to the desktop's "open" shows its window.
 enum class ShowState {
   Hidden,
@@ -234,13 +220,33 @@ enum class ShowState {
   ShownNormally,  // shown, restored to its normal size and place
 };
 
-// Hands name and parameters to the desktop's "open" with a window show state
-// and returns at once, false when nothing could be started. The started
-// program never holds Ordovan's standard output: on POSIX its standard streams
-// are /dev/null, or Ordovan's terminal when it is shown and Ordovan writes to a
-// terminal.
-bool ShellOpen(const std::string& name, const std::string& parameters, ShowState show,
-               const std::string& folder = {});
+// One start, as the start decision made it.
+struct StartRequest {
+  std::string name;        // as the entry names it; Windows starts this name
+  std::string parameters;  // CmdS as it stands; Windows passes it on
+  std::string file;        // POSIX: the file to execute, found already
+  std::vector<std::string> argv;  // POSIX: its arguments, argv[0] first
+  std::string folder;      // where it starts; empty: Ordovan's own
+  ShowState show = ShowState::ShownNormally;
+};
+
+// Whether a start was made, and the system's words when it was not.
+struct StartResult {
+  bool started = false;
+  std::string reason;
+};
+
+// Starts the program and waits, with no time limit, until it has ended.
+// Windows starts the command line "NAME" PARAMETERS; POSIX executes file
+// with argv, without a shell. A folder that is missing or cannot be entered
+// fails the start.
+StartResult StartAndWait(const StartRequest& start);
+
+// Hands a start to the desktop and returns at once. Windows: the shell's
+// "open" of name with the parameters and the show state. POSIX: file with
+// argv in a session of its own; its standard streams are /dev/null, or
+// Ordovan's terminal when it is shown and Ordovan writes to a terminal.
+StartResult ShellOpen(const StartRequest& start);
 
 // Whether a program file is running for this user: POSIX, the program file of
 // a process of this user (/proc/PID/exe); Windows, the full image path of a

@@ -18,5 +18,8 @@ std::string AsciiLowered(std::string_view text);
 // Equal once ASCII letter case is set aside, as section and key names match.
 bool SameAsciiName(std::string_view a, std::string_view b);
 
+// The text without the blanks and tabs around it.
+std::string_view TrimBlanks(std::string_view text);
+
 // The text without one pair of matching quotation marks (" or ') around it.
 std::string_view Unquote(std::string_view value);

@@ -52,6 +52,12 @@ std::string ArgumentOfCommandLine(std::string_view commandLine, int number) {
   return item;
 }
 
+std::vector<std::string> ArgumentsOfCommandLine(std::string_view commandLine) {
+  std::vector<std::string> items = CommandLineItems(commandLine);
+  if (!items.empty()) items.erase(items.begin());
+  return items;
+}
+
 std::string FirstArgumentOfCommandLine(std::string_view commandLine) {
   return ArgumentOfCommandLine(commandLine, 1);
 }
@@ -67,6 +73,39 @@ std::string ArgumentOfArgv(int argc, char** argv, int number) {
 }
 
 std::string FirstArgumentOfArgv(int argc, char** argv) { return ArgumentOfArgv(argc, argv, 1); }
+
+std::vector<std::string> ArgumentsOfArgv(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (argument.empty()) continue;
+    if (argument.size() > kMaxArgumentLength) argument.resize(kMaxArgumentLength);
+    arguments.push_back(std::move(argument));
+  }
+  return arguments;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view path, bool windowsRules) {
+  if (folder.empty() || IsAbsolutePath(path, windowsRules)) return std::string(path);
+  while (path.starts_with("./") || (windowsRules && path.starts_with(".\\"))) path.remove_prefix(2);
+  std::string joined(folder);
+  char last = joined.back();
+  bool separated = last == '/' || (windowsRules && (last == '\\' || last == ':'));
+  if (!separated) joined += windowsRules ? '\\' : '/';
+  return joined + std::string(path);
+}
+
+bool HasFolderPart(std::string_view path, bool windowsRules) {
+  return path.find_first_of(windowsRules ? "\\/:" : "/") != std::string_view::npos;
+}
+
+bool WindowsStartsDirectly(std::string_view path) {
+  std::size_t dot = path.find_last_of(".\\/:");
+  if (dot == std::string_view::npos || path[dot] != '.') return false;
+  std::string extension;
+  for (char c : path.substr(dot)) extension += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return extension == ".exe" || extension == ".com" || extension == ".bat" || extension == ".cmd";
+}
 
 ProgramLocation SplitAfterLastSeparator(std::string_view path, std::string_view separators) {
   std::size_t last = path.find_last_of(separators);

@@ -39,12 +39,19 @@ std::string ArgumentOfCommandLine(std::string_view commandLine, int number);
 // Every item of a command line, the program's name first, by the same rules.
 std::vector<std::string> CommandLineItems(std::string_view commandLine);
 
+// Every item after the program's name, by the same rules.
+std::vector<std::string> ArgumentsOfCommandLine(std::string_view commandLine);
+
 // The first argument of an already split argv that is not empty, cut to 4096
 // bytes; empty when there is none.
 std::string FirstArgumentOfArgv(int argc, char** argv);
 // The argument number `number` (1 is the first) among those that are not
 // empty, cut to 4096 bytes; empty when there are fewer.
 std::string ArgumentOfArgv(int argc, char** argv, int number);
+
+// Every argument of an already split argv that is not empty, each cut to 4096
+// bytes.
+std::vector<std::string> ArgumentsOfArgv(int argc, char** argv);
 
 // Where CreateProcessW looks for the program of a command line whose first
 // item is name: the name alone when it holds a path ('\', '/' or ':'),
@@ -67,6 +74,20 @@ bool IsUrl(const std::string& name);
 // Windows: a drive letter followed by ":\" or ":/", or a path that starts
 // with "\\" (a network share or a device path). POSIX: a leading '/'.
 bool IsAbsolutePath(std::string_view path, bool windowsRules);
+
+// A relative path placed in a folder: the folder, a separator where it has
+// none at its end ('\\' on Windows, '/' elsewhere), the path without a
+// leading "./". An absolute path, or an empty folder, leaves the path as it is.
+std::string JoinPath(std::string_view folder, std::string_view path, bool windowsRules);
+
+// Whether a path names a folder part ('\\', '/' or ':' on Windows, '/'
+// elsewhere), so that a start takes it as a path rather than searching.
+bool HasFolderPart(std::string_view path, bool windowsRules);
+
+// Windows: whether CreateProcessW starts the file itself (a program, or a
+// batch file through the command processor): .exe, .com, .bat, .cmd in any
+// letter case. Anything else is a document for the shell.
+bool WindowsStartsDirectly(std::string_view path);
 
 // Splits a path after its last separator byte: the directory keeps the
 // separator, the file name is the rest. Paths are UTF-8, in which no byte of

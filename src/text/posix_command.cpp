@@ -55,18 +55,24 @@ std::vector<std::string> SplitParameters(const std::string& parameters) {
   return arguments;
 }
 
-std::vector<std::string> ProgramCandidates(const std::string& name, const char* pathVariable) {
-  if (name.find('/') != std::string::npos) return {name};
+std::vector<std::string> PathFolders(const char* pathVariable) {
   std::string directories = pathVariable != nullptr ? pathVariable : "/usr/local/bin:/usr/bin:/bin";
-  std::vector<std::string> candidates;
+  std::vector<std::string> folders;
   std::size_t start = 0;
   for (;;) {
     std::size_t end = directories.find(':', start);
     std::string directory = directories.substr(start, end - start);
-    candidates.push_back((directory.empty() ? std::string(".") : directory) + "/" + name);
+    folders.push_back(directory.empty() ? std::string(".") : directory);
     if (end == std::string::npos) break;
     start = end + 1;
   }
+  return folders;
+}
+
+std::vector<std::string> ProgramCandidates(const std::string& name, const char* pathVariable) {
+  if (name.find('/') != std::string::npos) return {name};
+  std::vector<std::string> candidates;
+  for (const std::string& folder : PathFolders(pathVariable)) candidates.push_back(folder + "/" + name);
   return candidates;
 }
 

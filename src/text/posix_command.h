@@ -13,6 +13,10 @@
 // runs to the end of the text.
 std::vector<std::string> SplitParameters(const std::string& parameters);
 
+// The folders of a PATH value, in order: an empty element is ".", the
+// current directory; no PATH at all is a default PATH.
+std::vector<std::string> PathFolders(const char* pathVariable);
+
 // Where a program name is looked for, in order: the name itself when it holds
 // a '/', otherwise the name in every directory of the PATH value (an empty
 // element meaning the current directory), or of a default PATH when there is

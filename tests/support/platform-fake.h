@@ -50,6 +50,9 @@ Event Exit(int status);
 // How GoogleTest shows an event in a failed comparison.
 void PrintTo(const Event& event, std::ostream* out);
 
+// What a program that cannot be run is.
+enum class ProgramKind { NotExecutable, NoFormat };
+
 struct Platform {
   platform::OutputKind outputKind = platform::OutputKind::Blocks;
   int openCalls = 0;
@@ -83,11 +86,14 @@ struct Platform {
 
   LocalTime clock{2002, 12, 9, 1, 14, 3, 5};
   LocaleSettings locale;
-  // Programs that a "wait" start would find (for the chain check), and what
-  // those that cannot be run are.
+  // Programs that a start finds, by their name in searchFolder or by their
+  // path, and what those that cannot be run are. With anyProgramExists
+  // every name searched for is a program there.
   std::set<std::string> programs;
-  std::map<std::string, platform::ProgramKind> programKinds;
-  bool openerFound = true;
+  std::map<std::string, ProgramKind> programKinds;
+  bool anyProgramExists = true;
+  std::string searchFolder = kWindowsBuild ? "C:\\Bin\\" : "/bin/";
+  std::set<std::string> lockedFolders;  // folders this user may not enter
   std::string currentDirectory = "C:\\Work\\";
   platform::LogonPlaces logonPlaces;
   std::string thirdArgument;

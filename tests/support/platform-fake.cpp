@@ -1,4 +1,4 @@
-#include "platform/platform-fake.h"
+#include "support/platform-fake.h"
 
 #include <algorithm>
 #include <new>
@@ -186,11 +186,14 @@ void OnConsoleInterrupt(void (*writeOut)()) { state.interruptWriteOut = writeOut
 
 bool ConsoleClosesWithProgram() { return state.consoleClosesWithProgram; }
 
-std::string FirstArgument() { return state.firstArgument; }
-
-std::string SecondArgument() { return state.secondArgument; }
-
-std::string ThirdArgument() { return state.thirdArgument; }
+std::vector<std::string> Arguments() {
+  std::vector<std::string> arguments;
+  for (const std::string* argument : {&state.firstArgument, &state.secondArgument, &state.thirdArgument}) {
+    if (argument->empty()) break;
+    arguments.push_back(*argument);
+  }
+  return arguments;
+}
 
 ProgramLocation LocateProgram() { return state.location; }
 
@@ -212,20 +215,37 @@ OpenedConfig OpenConfigFile(const std::string& path) {
   return result;
 }
 
-std::string ProgramPath(const std::string& name) {
-  return state.programs.count(name) != 0 ? name : std::string();
+PathFacts LookAtPath(const std::string& path) {
+  if (state.folders.count(path) != 0) return {PathType::Folder, state.lockedFolders.count(path) == 0};
+  if (state.files.count(path) != 0) return {PathType::File, false};  // a document
+  // A program is known by its name in the search folder, or by its path.
+  std::string name = path;
+  if (name.starts_with(state.searchFolder)) name.erase(0, state.searchFolder.size());
+  if (state.programs.count(name) != 0 || state.programs.count(path) != 0 ||
+      (state.anyProgramExists && name != path)) {
+    auto kind = state.programKinds.find(name);
+    bool locked = kind != state.programKinds.end() && kind->second == fake::ProgramKind::NotExecutable;
+    return {PathType::File, !locked};
+  }
+  return {};
 }
 
-ProgramKind KindOfProgram(const std::string& path) {
-  auto kind = state.programKinds.find(path);
-  return kind == state.programKinds.end() ? ProgramKind::Runnable : kind->second;
+std::string FileHead(const std::string& path, std::size_t) {
+  std::string name = path;
+  if (name.starts_with(state.searchFolder)) name.erase(0, state.searchFolder.size());
+  auto kind = state.programKinds.find(name);
+  return kind != state.programKinds.end() && kind->second == fake::ProgramKind::NoFormat ? "text" : "\x7F" "ELF";
+}
+
+std::vector<std::string> ProgramSearchFolders() {
+  std::string folder = state.searchFolder;
+  folder.pop_back();  // without its separator, as PATH writes folders
+  return {folder};
 }
 
 std::string FullPath(const std::string& name) { return state.currentDirectory + name; }
 
 bool SameFile(const std::string& a, const std::string& b) { return a == b; }
-
-bool OpenerFound() { return state.openerFound; }
 
 LogonPlaces ReadLogonPlaces() { return state.logonPlaces; }
 
@@ -257,16 +277,16 @@ bool Startable(const std::string& name, const std::string& folder) {
 
 }  // namespace
 
-bool StartAndWait(const std::string& name, const std::string& parameters,
-                  const std::string& folder) {
-  state.events.push_back(fake::Wait(name, parameters, folder));
-  return Startable(name, folder);
+StartResult StartAndWait(const StartRequest& start) {
+  state.events.push_back(fake::Wait(start.name, start.parameters, start.folder));
+  if (!Startable(start.name, start.folder)) return {false, "No such file or directory"};
+  return {true, {}};
 }
 
-bool ShellOpen(const std::string& name, const std::string& parameters, ShowState show,
-               const std::string& folder) {
-  state.events.push_back(fake::Open(name, parameters, show, folder));
-  return Startable(name, folder);
+StartResult ShellOpen(const StartRequest& start) {
+  state.events.push_back(fake::Open(start.name, start.parameters, start.show, start.folder));
+  if (!Startable(start.name, start.folder)) return {false, "No such file or directory"};
+  return {true, {}};
 }
 
 bool ProgramRunning(const std::string& programPath) { return state.running.count(programPath) != 0; }
