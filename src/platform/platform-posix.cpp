@@ -28,6 +28,8 @@
 #include "text/command_line.h"
 #include "text/ini_reader.h"
 #include "text/langinfo_locale.h"
+#include "text/linux_tables.h"
+#include "text/logon_entry.h"
 #include "text/posix_command.h"
 
 extern char** environ;
@@ -72,19 +74,6 @@ bool ReadRegularFile(int fd, off_t size, std::string& bytes) {
   return true;
 }
 
-std::vector<std::string> SplitColonList(const std::string& list) {
-  std::vector<std::string> items;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t end = list.find(':', start);
-    std::string item = list.substr(start, end - start);
-    if (!item.empty()) items.push_back(item);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return items;
-}
-
 // The names in a folder that end with suffix, sorted; a folder that is not
 // there has none, one that cannot be read is noted in unreadable.
 std::vector<std::string> FolderEntries(const std::string& dir, std::string_view suffix,
@@ -114,30 +103,6 @@ bool ReadTextFile(const std::string& path, std::string& text) {
   ::close(fd);
   errno = error;
   return read;
-}
-
-// The lines of a text, without their line ends.
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  }
-  if (lines.empty()) lines.emplace_back();
-  return lines;
-}
-
-// The blank-separated fields of a line.
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t at = 0;
-  while ((at = line.find_first_not_of(" \t", at)) != std::string_view::npos) {
-    std::size_t end = line.find_first_of(" \t", at);
-    fields.push_back(line.substr(at, end - at));
-    at = end;
-  }
-  return fields;
 }
 
 // Closes a file descriptor when it goes out of scope.
@@ -382,36 +347,30 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 LogonPlaces ReadLogonPlaces() {
   LogonPlaces places;
-  auto variable = [](const char* name, const std::string& fallback) {
+  auto variable = [](const char* name) {
     const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? std::string(value) : fallback;
+    return std::string(value != nullptr ? value : "");
   };
-  const std::string home = variable("HOME", "");
-  const std::string configHome = variable("XDG_CONFIG_HOME", home + "/.config");
-  const std::string desktops = variable("XDG_CURRENT_DESKTOP", "");
-  std::vector<std::string> autostart = {configHome + "/autostart"};
-  for (const std::string& dir : SplitColonList(variable("XDG_CONFIG_DIRS", "/etc/xdg"))) {
-    autostart.push_back(dir + "/autostart");
+  const std::string home = variable("HOME");
+  const std::string configFolder = UserConfigFolder(home, variable("XDG_CONFIG_HOME"));
+  std::vector<std::pair<std::string, std::vector<std::string>>> folders;
+  for (const std::string& dir : AutostartFolders(configFolder, variable("XDG_CONFIG_DIRS"))) {
+    folders.emplace_back(dir, FolderEntries(dir, ".desktop", places.unreadable));
   }
-  // A user's desktop file hides the system's file of the same name.
-  std::vector<std::string> seen;
-  for (const std::string& dir : autostart) {
-    for (const std::string& name : FolderEntries(dir, ".desktop", places.unreadable)) {
-      if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
-      seen.push_back(name);
-      std::string path = dir + "/" + name;
-      std::string text;
-      if (!ReadTextFile(path, text)) {
-        places.unreadable.push_back(path + " (" + std::strerror(errno) + ")");
-        continue;
-      }
-      DesktopEntry entry = ParseDesktopEntry(text);
-      CommandWords command = DesktopExecWords(entry.exec);
-      if (StartsOnDesktop(entry, desktops) && !command.empty()) places.starts.push_back({path, command});
+  for (const std::string& path : VisibleAutostartFiles(folders)) {
+    std::string text;
+    if (!ReadTextFile(path, text)) {
+      places.unreadable.push_back(path + " (" + std::strerror(errno) + ")");
+      continue;
+    }
+    DesktopEntry entry = ParseDesktopEntry(text);
+    CommandWords command = DesktopExecWords(entry.exec);
+    if (StartsOnDesktop(entry, variable("XDG_CURRENT_DESKTOP")) && !command.empty()) {
+      places.starts.push_back({path, command});
     }
   }
   // A user unit is enabled when a .wants folder of the user's holds a link to it.
-  const std::string units = configHome + "/systemd/user";
+  const std::string units = configFolder + "/systemd/user";
   for (const std::string& wants : FolderEntries(units, ".wants", places.unreadable)) {
     std::string dir = units + "/" + wants;
     for (const std::string& name : FolderEntries(dir, ".service", places.unreadable)) {
@@ -565,30 +524,10 @@ bool PortAccepts(const std::string& host, int port, std::uint32_t limitMilliseco
 }
 
 bool NetworkUsable() {
-  // The interfaces that a default route leaves by (IPv4 and IPv6).
-  std::vector<std::string> routed;
-  std::string table;
-  if (ReadTextFile("/proc/net/route", table)) {
-    // Iface Destination Gateway Flags ...; the first line is the heading.
-    for (std::string_view line : Lines(table)) {
-      std::vector<std::string_view> fields = Fields(line);
-      if (fields.size() > 3 && fields[1] == "00000000" &&
-          (std::strtoul(std::string(fields[3]).c_str(), nullptr, 16) & 0x1) != 0) {  // RTF_UP
-        routed.emplace_back(fields[0]);
-      }
-    }
-  }
-  if (ReadTextFile("/proc/net/ipv6_route", table)) {
-    // Destination, prefix length, source, its length, next hop, metric,
-    // counts, flags, and the interface last.
-    for (std::string_view line : Lines(table)) {
-      std::vector<std::string_view> fields = Fields(line);
-      if (fields.size() == 10 && fields[0] == std::string(32, '0') && fields[1] == "00" &&
-          fields[9] != "lo") {
-        routed.emplace_back(fields[9]);
-      }
-    }
-  }
+  std::string ipv4, ipv6;
+  ReadTextFile("/proc/net/route", ipv4);
+  ReadTextFile("/proc/net/ipv6_route", ipv6);
+  std::vector<std::string> routed = DefaultRouteInterfaces(ipv4, ipv6);
   if (routed.empty()) return false;
   ifaddrs* interfaces = nullptr;
   if (::getifaddrs(&interfaces) != 0) return false;
@@ -640,33 +579,19 @@ bool NotificationAreaExists() { return false; }
 
 bool ReadBusyCounters(BusyCounters& counters) {
   std::string stat;
-  if (!ReadTextFile("/proc/stat", stat) || !stat.starts_with("cpu ")) return false;
-  std::vector<std::string_view> fields = Fields(Lines(stat).front());
-  std::uint64_t idle = 0, total = 0;
-  // user nice system idle iowait irq softirq steal, after the word "cpu".
-  for (std::size_t i = 1; i < fields.size() && i <= 8; ++i) {
-    std::uint64_t value = std::strtoull(std::string(fields[i]).c_str(), nullptr, 10);
-    total += value;
-    if (i == 4 || i == 5) idle += value;  // idle and iowait
-  }
-  counters.busy = total - idle;
-  counters.total = total;
+  if (!ReadTextFile("/proc/stat", stat) || !CpuCounters(stat, counters.busy, counters.total)) return false;
   // The busiest whole disk: its time with I/O in flight, in milliseconds.
   counters.disk = false;
   counters.diskBusyMilliseconds = 0;
   if (DIR* disks = ::opendir("/sys/block")) {
     while (dirent* entry = ::readdir(disks)) {
-      std::string_view name = entry->d_name;
-      if (name.starts_with('.') || name.starts_with("loop") || name.starts_with("ram") ||
-          name.starts_with("zram")) {
+      if (!CountsAsDisk(entry->d_name)) continue;
+      std::string text;
+      std::uint64_t busy = 0;
+      if (!ReadTextFile("/sys/block/" + std::string(entry->d_name) + "/stat", text) ||
+          !DiskBusyMilliseconds(text, busy)) {
         continue;
       }
-      std::string text;
-      if (!ReadTextFile("/sys/block/" + std::string(name) + "/stat", text)) continue;
-      // The tenth field is the time with I/O in flight.
-      std::vector<std::string_view> disk = Fields(text);
-      if (disk.size() < 10) continue;
-      std::uint64_t busy = std::strtoull(std::string(disk[9]).c_str(), nullptr, 10);
       counters.disk = true;
       counters.diskBusyMilliseconds = std::max(counters.diskBusyMilliseconds, busy);
     }

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "chain/launch_entry.h"
+#include "config/read_chain.h"
 #include "chain/pause_seconds.h"
 #include "console/output.h"
 #include "platform/platform.h"
@@ -82,6 +83,17 @@ struct SetUpFault {
   bool wait;  // a "wait" start rather than a shell start
 };
 
+// A start of file with the arguments, as the start decision makes it.
+platform::StartRequest Request(const std::string& file, std::vector<std::string> arguments,
+                               bool hidden = false) {
+  platform::StartRequest start;
+  start.name = start.file = file;
+  start.argv = {file};
+  start.argv.insert(start.argv.end(), arguments.begin(), arguments.end());
+  if (hidden) start.show = platform::ShowState::Hidden;
+  return start;
+}
+
 class SpawnSetUpFault : public ::testing::TestWithParam<SetUpFault> {
  protected:
   void TearDown() override { failingCall.clear(); }
@@ -92,9 +104,8 @@ class SpawnSetUpFault : public ::testing::TestWithParam<SetUpFault> {
 TEST_P(SpawnSetUpFault, FailsTheStartAndStartsNothing) {
   ASSERT_TRUE(NoChildren());
   failingCall = GetParam().call;
-  bool started = GetParam().wait
-                     ? platform::StartAndWait("/bin/true", "")
-                     : platform::ShellOpen("/bin/sleep", "5", platform::ShowState::Hidden);
+  bool started = GetParam().wait ? platform::StartAndWait(Request("/bin/true", {})).started
+                                 : platform::ShellOpen(Request("/bin/sleep", {"5"}, true)).started;
   EXPECT_FALSE(started);
   EXPECT_TRUE(NoChildren());
 }
@@ -111,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, SpawnSetUpFault,
                          });
 
 TEST(SpawnSetUp, StartsWhenNothingFails) {
-  EXPECT_TRUE(platform::StartAndWait("/bin/true", ""));
+  EXPECT_TRUE(platform::StartAndWait(Request("/bin/true", {})).started);
   EXPECT_TRUE(NoChildren()) << "a waited start is collected";
 }
 
@@ -152,7 +163,12 @@ class CapturedOutput {
 TEST(SpawnSetUp, FailedSetUpOfAWaitEntryPrintsFailed) {
   CapturedOutput output;
   failingCall = "setsigdefault";
-  bool started = LaunchEntry("/bin/true", "-x", "wait");
+  ChainEntry entry;
+  entry.values[static_cast<std::size_t>(ChainKey::Name)].text = "/bin/true";
+  entry.values[static_cast<std::size_t>(ChainKey::CmdS)].text = "-x";
+  entry.values[static_cast<std::size_t>(ChainKey::Size)].text = "wait";
+  WorkOutEntry(entry, "/");
+  bool started = LaunchEntry(entry, DecideStart(entry));
   failingCall.clear();
   EXPECT_FALSE(started);
   EXPECT_EQ(output.Text(), std::string(kBullet) + "<\"/bin/true\" -x> failed!" + std::string(kLineEnd));

@@ -18,7 +18,7 @@ std::string AsciiLowered(std::string_view text);
 // Equal once ASCII letter case is set aside, as section and key names match.
 bool SameAsciiName(std::string_view a, std::string_view b);
 
-// The text without the blanks and tabs around it.
+// The text without the blanks, tabs and carriage returns around it.
 std::string_view TrimBlanks(std::string_view text);
 
 // The text without one pair of matching quotation marks (" or ') around it.

@@ -1,27 +1,21 @@
 #include "text/logon_entry.h"
 
+#include <algorithm>
+
+#include "text/ascii.h"
 #include "text/command_line.h"
 #include "text/posix_command.h"
+#include "text/split.h"
 
 namespace {
 
-std::vector<std::string> SplitList(std::string_view value) {
+// The items of a ';'-separated list such as OnlyShowIn=, without empty ones.
+std::vector<std::string> ItemsOf(std::string_view value) {
   std::vector<std::string> items;
-  while (!value.empty()) {
-    std::size_t end = value.find(';');
-    if (end != 0) items.emplace_back(value.substr(0, end));
-    if (end == std::string_view::npos) break;
-    value.remove_prefix(end + 1);
+  for (std::string& item : SplitList(value, ';')) {
+    if (!item.empty()) items.push_back(std::move(item));
   }
   return items;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-    text.remove_suffix(1);
-  }
-  return text;
 }
 
 // Calls take(key, value) for each "key=value" line of the group [name].
@@ -70,8 +64,8 @@ DesktopEntry ParseDesktopEntry(std::string_view text) {
   ForEachKey(text, "Desktop Entry", [&](std::string_view key, std::string_view value) {
     if (key == "Exec") entry.exec = value;
     if (key == "Hidden") entry.hidden = value == "true";
-    if (key == "OnlyShowIn") entry.onlyShowIn = SplitList(value);
-    if (key == "NotShowIn") entry.notShowIn = SplitList(value);
+    if (key == "OnlyShowIn") entry.onlyShowIn = ItemsOf(value);
+    if (key == "NotShowIn") entry.notShowIn = ItemsOf(value);
   });
   return entry;
 }
@@ -137,3 +131,28 @@ CommandWords UnitExecStartWords(std::string_view unitText, std::string_view home
 }
 
 CommandWords WindowsCommandWords(std::string_view commandLine) { return CommandLineItems(commandLine); }
+
+std::string UserConfigFolder(std::string_view home, std::string_view configHome) {
+  return configHome.empty() ? std::string(home) + "/.config" : std::string(configHome);
+}
+
+std::vector<std::string> AutostartFolders(std::string_view userConfigFolder, std::string_view configDirs) {
+  std::vector<std::string> folders = {std::string(userConfigFolder) + "/autostart"};
+  for (const std::string& dir : SplitList(configDirs.empty() ? "/etc/xdg" : configDirs, ':')) {
+    if (!dir.empty()) folders.push_back(dir + "/autostart");
+  }
+  return folders;
+}
+
+std::vector<std::string> VisibleAutostartFiles(
+    const std::vector<std::pair<std::string, std::vector<std::string>>>& folders) {
+  std::vector<std::string> seen, files;
+  for (const auto& [folder, names] : folders) {
+    for (const std::string& name : names) {
+      if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+      seen.push_back(name);
+      files.push_back(folder + "/" + name);
+    }
+  }
+  return files;
+}

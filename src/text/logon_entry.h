@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The program and its arguments that an entry starts; empty when none.
@@ -40,3 +41,18 @@ CommandWords UnitExecStartWords(std::string_view unitText, std::string_view home
 // The words of a Windows command line (a Run-key value), split as a program's
 // start-up code splits its own; the first is the program.
 CommandWords WindowsCommandWords(std::string_view commandLine);
+
+// The user's configuration folder: XDG_CONFIG_HOME when it is set and not
+// empty, else ~/.config.
+std::string UserConfigFolder(std::string_view home, std::string_view configHome);
+
+// The XDG autostart folders in the order they count: the user's, then each
+// folder of XDG_CONFIG_DIRS (colon-separated; /etc/xdg when it is empty),
+// each with "/autostart".
+std::vector<std::string> AutostartFolders(std::string_view userConfigFolder, std::string_view configDirs);
+
+// The desktop files that count, given each autostart folder's file names in
+// the order of AutostartFolders: a user's file hides the system's file of the
+// same name. Each path is the folder, '/' and the name.
+std::vector<std::string> VisibleAutostartFiles(
+    const std::vector<std::pair<std::string, std::vector<std::string>>>& folders);

@@ -1,5 +1,7 @@
 #include "text/posix_command.h"
 
+#include "text/split.h"
+
 #include <string_view>
 
 namespace {
@@ -56,15 +58,10 @@ std::vector<std::string> SplitParameters(const std::string& parameters) {
 }
 
 std::vector<std::string> PathFolders(const char* pathVariable) {
-  std::string directories = pathVariable != nullptr ? pathVariable : "/usr/local/bin:/usr/bin:/bin";
-  std::vector<std::string> folders;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t end = directories.find(':', start);
-    std::string directory = directories.substr(start, end - start);
-    folders.push_back(directory.empty() ? std::string(".") : directory);
-    if (end == std::string::npos) break;
-    start = end + 1;
+  std::vector<std::string> folders =
+      SplitList(pathVariable != nullptr ? pathVariable : "/usr/local/bin:/usr/bin:/bin", ':');
+  for (std::string& folder : folders) {
+    if (folder.empty()) folder = ".";
   }
   return folders;
 }

@@ -1072,6 +1072,97 @@ TEST(EndToEnd, CheckSaysWhatARunWouldDoAndFindsMistakes) {
                 Eol() + MissingLines(ForTarget(empty.Dir() / "none.ini")));
 }
 
+// Registers, in the test's Wine prefix, what opens a .ordovandoc document and
+// an ordovantest: URL: record_args, given the record file and the document.
+void RegisterWindowsOpeners(const fs::path& record, const fs::path& workingDirectory) {
+  const std::string command = "\"" + Helper("record_args") + "\" \"" + ForTarget(record) + "\" 0 \"%1\"";
+  const std::string classes = "HKCR\\";
+  const std::vector<std::vector<std::string>> keys = {
+      {classes + ".ordovandoc", "/ve", "/d", "OrdovanTest.Document"},
+      {classes + "OrdovanTest.Document\\shell\\open\\command", "/ve", "/d", command},
+      {classes + "ordovantest", "/v", "URL Protocol", "/d", ""},
+      {classes + "ordovantest\\shell\\open\\command", "/ve", "/d", command},
+  };
+  for (const std::vector<std::string>& add : keys) {
+    std::vector<std::string> argv = TheTarget().runner;
+    argv.insert(argv.end(), {"reg", "add"});
+    argv.insert(argv.end(), add.begin(), add.end());
+    argv.push_back("/f");
+    ASSERT_EQ(RunProgram(argv, StandardOutput::File, workingDirectory.string()).status, 0);
+  }
+}
+
+// --check says what a run will do. For every mode word and every kind of
+// name (a program by its full path, relative to Dir or to the current
+// folder, a document, a document in Dir, a URL, a missing program, a Dir
+// that is missing or a file), --check predicts "failed!" exactly when the run
+// prints it, and whatever it does not predict to fail is started.
+TEST(EndToEnd, CheckAndRunAgreeOnEveryKindOfEntry) {
+  ProgramDir dir;
+  const fs::path record = dir.Root() / "record.txt";
+  const std::string recordArgument = ForTarget(record);
+  const std::string exe = TheTarget().windows ? ".exe" : "";
+  dir.Write("report.ordovandoc", "a document\n");
+  fs::create_directories(dir.Dir() / "tools");
+  fs::copy_file(fs::path(TheTarget().helpers) / ("record_args" + exe), dir.Dir() / "tools" / ("record_args" + exe));
+  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  if (TheTarget().windows) {
+    RegisterWindowsOpeners(record, dir.Root());
+  } else {
+    dir.Write("opener/xdg-open", "#!/bin/sh\nexec " + Helper("record_args") + " " + record.string() +
+                                     " 0 \"$@\"\n");
+    fs::permissions(dir.Dir() / "opener/xdg-open", fs::perms::owner_all);
+    ::setenv("PATH", ((dir.Dir() / "opener").string() + ":" + oldPath).c_str(), 1);
+  }
+  struct Kind {
+    const char* name;
+    std::string keys;
+    bool startsWaited;  // what a run must start with Size=wait
+    bool startsOpened;  // and with every other mode word
+  };
+  const Kind kinds[] = {
+      {"program by its full path", "Name=" + Helper("record_args") + "\nCmdS=" + recordArgument + "\n", true, true},
+      {"program relative to Dir",
+       "Name=" + Native("./record_args" + exe) + "\nCmdS=" + recordArgument + "\nDir=" +
+           ForTarget(dir.Dir() / "tools") + "\n", true, true},
+      // The run's current folder is the one above the program's.
+      {"program relative to the current folder",
+       "Name=" + Native("bin/tools/record_args" + exe) + "\nCmdS=" + recordArgument + "\n", true, true},
+      {"document by its full path", "Name=" + ForTarget(dir.Dir() / "report.ordovandoc") + "\n", false, true},
+      {"document in Dir", "Name=report.ordovandoc\nDir=" + ForTarget(dir.Dir()) + "\n", false, true},
+      {"URL", "Name=ordovantest:hello\n", false, true},
+      {"missing program", "Name=" + ForTarget(dir.Dir() / ("nothing" + exe)) + "\nCmdS=" + recordArgument + "\n", false, false},
+      {"Dir that is not there",
+       "Name=" + Helper("record_args") + "\nCmdS=" + recordArgument + "\nDir=" + ForTarget(dir.Root() / "nowhere") + "\n", false, false},
+      {"Dir that is a file",
+       "Name=" + Helper("record_args") + "\nCmdS=" + recordArgument + "\nDir=" +
+           ForTarget(dir.Dir() / "report.ordovandoc") + "\n", false, false},
+  };
+  for (const char* mode : {"wait", "hide", "normal", "other"}) {
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(std::string(kind.name) + ", Size=" + mode);
+      fs::remove(record);
+      dir.Write("chain.ini", "[File1]\n" + kind.keys + "Size=" + mode + "\n");
+      RunResult check = dir.Run({"--check", "chain.ini"});
+      RunResult run = dir.Run({"chain.ini"});
+      bool predictedFailure = check.output.find("prints \"failed!\"") != std::string::npos;
+      bool failed = run.output.find("> failed!") != std::string::npos;
+      EXPECT_EQ(predictedFailure, failed) << check.output << run.output;
+      EXPECT_EQ(run.status, failed ? 3 : 0) << run.output;
+      // A detached start records a moment later.
+      bool started = false;
+      for (int i = 0; i < (failed ? 6 : 100) && !started; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        started = ReadWholeFile(record.string()).ends_with("end\n");
+      }
+      EXPECT_EQ(started, !failed) << check.output << run.output;
+      EXPECT_EQ(started, std::string(mode) == "wait" ? kind.startsWaited : kind.startsOpened)
+          << check.output << run.output;
+    }
+  }
+  ::setenv("PATH", oldPath.c_str(), 1);
+}
+
 // --check looks at the places a desktop starts programs from at logon, and
 // finds this chain started twice, and a program of the chain that another
 // place starts on its own.
