@@ -1,5 +1,6 @@
 #include "chain/wait_until.h"
 
+#include "chain/pause_seconds.h"
 #include "console/output.h"
 #include "platform/platform.h"
 #include "text/command_line.h"
@@ -67,12 +68,7 @@ bool PauseUntil(ConditionCheck& check, std::int32_t seconds) {
   bool rows = CountdownAsRow();
   bool ready = check.Holds();
   for (std::int32_t left = seconds; left > 0 && !ready; --left) {
-    if (rows) {
-      PrintText({Bullet(), Text("Sleep: "), Number(left, 2), Byte('\r')});
-    } else if (left == seconds) {
-      PrintLine({Bullet(), Text("Sleep: "), Number(left, 2)});
-    }
-    SetTitle("Ordovan [sleep:" + std::to_string(left) + "]");
+    ShowCountdownStep(left, seconds, rows);
     for (std::uint32_t slept = 0; slept < 1000 && !ready; slept += kCheckEvery) {
       platform::SleepMilliseconds(kCheckEvery);
       ready = check.Holds();

@@ -1,5 +1,7 @@
 #include "config/time_value.h"
 
+#include "text/split.h"
+
 namespace {
 
 int HexDigit(char c) {
@@ -10,14 +12,8 @@ int HexDigit(char c) {
 }
 
 bool ParseHex(std::string_view digits, std::int32_t& value) {
-  if (digits.empty()) return false;
   std::uint64_t total = 0;
-  for (char c : digits) {
-    int digit = HexDigit(c);
-    if (digit < 0) return false;
-    total = total * 16 + static_cast<unsigned>(digit);
-    if (total > 0xFFFFFFFFu) return false;
-  }
+  if (!ParseUnsigned(digits, total, 16) || total > 0xFFFFFFFFu) return false;
   value = static_cast<std::int32_t>(static_cast<std::uint32_t>(total));
   return true;
 }
@@ -28,14 +24,9 @@ bool ParseDecimal(std::string_view text, std::int32_t& value) {
     negative = text[0] == '-';
     text.remove_prefix(1);
   }
-  if (text.empty()) return false;
   const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
   std::uint64_t total = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    total = total * 10 + static_cast<unsigned>(c - '0');
-    if (total > limit) return false;
-  }
+  if (!ParseUnsigned(text, total) || total > limit) return false;
   value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(total))
                    : static_cast<std::int32_t>(total);
   return true;

@@ -1,6 +1,7 @@
 #include "text/ready_condition.h"
 
 #include "text/ascii.h"
+#include "text/split.h"
 
 namespace {
 
@@ -19,13 +20,9 @@ constexpr Word kWords[] = {
 
 // A whole number from 1 to limit; 0 when the text is none.
 int SmallNumber(std::string_view text, int limit) {
-  if (text.empty() || text.size() > 6) return 0;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value >= 1 && value <= limit ? value : 0;
+  std::uint64_t value = 0;
+  if (!ParseUnsigned(text, value) || value < 1 || value > static_cast<std::uint64_t>(limit)) return 0;
+  return static_cast<int>(value);
 }
 
 bool ParsePort(std::string_view text, Condition& condition, std::string& problem) {
