@@ -3,7 +3,8 @@
 #   ensure_tools tests      GoogleTest, and what the tests check with: groff,
 #                           desktop-file-utils, systemd-analyze, strace, the
 #                           pyte terminal emulator (what a screen shows), and
-#                           the autostart runners dex and gio
+#                           the autostart runners dex and gio, ip and setpriv
+#                           (the Until tests' namespaces and other user)
 #   ensure_tools windows    mingw-w64 (posix threads), Wine, and Xvfb (a screen
 #                           for the windows that Wine shows)
 #   ensure_tools bench      hyperfine, GNU time, strace, gnuplot (the logon
@@ -43,6 +44,9 @@ ensure_tools() {
         need python3-pyte /usr/bin/python3 -c "import pyte"
         need dex command -v dex
         need libglib2.0-bin command -v gio
+        need iproute2 command -v ip
+        need util-linux command -v setpriv
+        need python3 command -v python3
         ;;
       windows)
         need g++-mingw-w64-x86-64-posix command -v x86_64-w64-mingw32-g++-posix

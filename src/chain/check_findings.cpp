@@ -153,8 +153,7 @@ void CheckQuotedCmdS(const ChainEntry& entry, const StartDecision& decision, std
       written.back() != written.front() || decision.way == StartWay::Opener) {
     return;
   }
-  std::vector<std::string> arguments =
-      kWindowsBuild ? ArgumentsOfCommandLine("x " + entry.cmdS) : SplitParameters(entry.cmdS);
+  std::vector<std::string> arguments = kWindowsBuild ? ArgumentsOfCommandLine("x " + entry.cmdS) : entry.arguments;
   if (arguments.size() < 2) return;
   std::string list;
   for (const std::string& argument : arguments) list += (list.empty() ? "" : ", ") + argument;

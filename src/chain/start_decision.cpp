@@ -80,7 +80,7 @@ void DecidePosix(const ChainEntry& entry, const StartFacts& facts, StartDecision
     decision.program = file;
     decision.request.file = file;
     decision.request.argv = {name};
-    for (std::string& argument : SplitParameters(entry.cmdS)) decision.request.argv.push_back(std::move(argument));
+    decision.request.argv.insert(decision.request.argv.end(), entry.arguments.begin(), entry.arguments.end());
     if (!facts.Look(file).allowed) {
       decision.problem = StartProblem::NotExecutable;
     } else if (!Runnable(facts.Head(file), decision.script)) {

@@ -1,5 +1,7 @@
 #include "chain/wait_until.h"
 
+#include <algorithm>
+
 #include "chain/pause_seconds.h"
 #include "console/output.h"
 #include "platform/platform.h"
@@ -8,6 +10,7 @@
 namespace {
 
 constexpr std::uint32_t kCheckEvery = 250;   // milliseconds
+constexpr std::uint32_t kProcessCheckEvery = 1000;
 constexpr std::uint32_t kSampleEvery = 500;  // idle: milliseconds between samples
 constexpr std::uint32_t kPortLimit = 200;    // one connection attempt, at most
 
@@ -19,11 +22,20 @@ ConditionCheck::ConditionCheck(const ChainEntry& entry)
   usable_ = entry.until.valid && ConditionAvailable(condition_.kind, kWindowsBuild);
 }
 
-bool ConditionCheck::Holds() {
+std::uint32_t ConditionCheck::Interval() const {
+  return condition_.kind == ConditionKind::Process ? kProcessCheckEvery : kCheckEvery;
+}
+
+bool ConditionCheck::Holds(std::uint64_t deadline) {
   if (!usable_) return false;
+  std::uint64_t now = platform::MonotonicMilliseconds();
+  std::uint64_t left = deadline > now ? deadline - now : 0;
   switch (condition_.kind) {
     case ConditionKind::File: return platform::PathExists(path_);
-    case ConditionKind::Port: return platform::PortAccepts(condition_.host, condition_.port, kPortLimit);
+    case ConditionKind::Port:
+      // An attempt that could not end before the deadline is not begun.
+      return left > 0 && platform::PortAccepts(condition_.host, condition_.port,
+                                               static_cast<std::uint32_t>(std::min<std::uint64_t>(kPortLimit, left)));
     case ConditionKind::Network: return platform::NetworkUsable();
     case ConditionKind::Process: return platform::ProcessNamedRunning(condition_.argument);
     case ConditionKind::Window: return platform::VisibleWindowTitled(condition_.argument);
@@ -34,8 +46,8 @@ bool ConditionCheck::Holds() {
 }
 
 // The machine has settled when processor use (all cores together) and, where
-// known, the busiest disk stayed below the mark for the whole span, in
-// samples half a second apart.
+// known, every disk stayed below the mark for the whole span, in samples half
+// a second apart: the busiest disk is the one busiest since the last sample.
 bool ConditionCheck::Settled() {
   std::uint64_t now = platform::MonotonicMilliseconds();
   if (sampled_ && now - lastSampleAt_ < kSampleEvery) {
@@ -47,10 +59,14 @@ bool ConditionCheck::Settled() {
     std::uint64_t elapsed = now - lastSampleAt_;
     double cpu = 100.0 * static_cast<double>(counters.busy - busy_) /
                  static_cast<double>(counters.total - total_);
-    double disk = counters.disk && elapsed > 0
-                      ? 100.0 * static_cast<double>(counters.diskBusyMilliseconds - disk_) /
-                            static_cast<double>(elapsed)
-                      : 0.0;
+    double disk = 0.0;
+    for (const platform::DiskBusy& current : counters.disks) {
+      for (const platform::DiskBusy& before : disks_) {
+        if (before.name != current.name || current.milliseconds < before.milliseconds || elapsed == 0) continue;
+        disk = std::max(disk, 100.0 * static_cast<double>(current.milliseconds - before.milliseconds) /
+                                  static_cast<double>(elapsed));
+      }
+    }
     bool quiet = cpu < condition_.percent && disk < condition_.percent;
     quietMilliseconds_ = quiet ? quietMilliseconds_ + elapsed : 0;
   }
@@ -58,20 +74,36 @@ bool ConditionCheck::Settled() {
   lastSampleAt_ = now;
   busy_ = counters.busy;
   total_ = counters.total;
-  disk_ = counters.diskBusyMilliseconds;
+  disks_ = std::move(counters.disks);
   return quietMilliseconds_ >= static_cast<std::uint64_t>(condition_.seconds) * 1000;
 }
 
 bool PauseUntil(ConditionCheck& check, std::int32_t seconds) {
   if (seconds <= 0) return true;
+  // Everything is timed on the monotonic clock from the start: the pause ends
+  // when its Time has passed, whatever the checks cost, and the row changes
+  // once a second.
   const std::uint64_t start = platform::MonotonicMilliseconds();
+  const std::uint64_t end = start + static_cast<std::uint64_t>(seconds) * 1000;
   bool rows = CountdownAsRow();
-  bool ready = check.Holds();
-  for (std::int32_t left = seconds; left > 0 && !ready; --left) {
-    ShowCountdownStep(left, seconds, rows);
-    for (std::uint32_t slept = 0; slept < 1000 && !ready; slept += kCheckEvery) {
-      platform::SleepMilliseconds(kCheckEvery);
-      ready = check.Holds();
+  bool ready = check.Holds(end);
+  std::int32_t shown = 0;
+  std::uint64_t nextCheck = start + check.Interval();
+  for (std::uint64_t now = platform::MonotonicMilliseconds(); !ready && now < end;
+       now = platform::MonotonicMilliseconds()) {
+    auto left = static_cast<std::int32_t>(seconds - static_cast<std::int32_t>((now - start) / 1000));
+    if (left != shown) {
+      ShowCountdownStep(left, seconds, rows);
+      shown = left;
+    }
+    std::uint64_t nextSecond = end - static_cast<std::uint64_t>(left - 1) * 1000;
+    std::uint64_t wake = std::min({nextCheck, nextSecond, end});
+    now = platform::MonotonicMilliseconds();  // the step took its time too
+    if (wake > now) platform::SleepMilliseconds(static_cast<std::uint32_t>(wake - now));
+    now = platform::MonotonicMilliseconds();
+    if (now >= nextCheck && now < end) {
+      ready = check.Holds(end);
+      nextCheck = std::max(nextCheck + check.Interval(), platform::MonotonicMilliseconds());
     }
   }
   // Whole seconds, to the nearest: a clock's few milliseconds either way

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/chain_entry.h"
+#include "platform/platform.h"
 #include "text/ready_condition.h"
 
 // Whether a condition holds now. idle keeps its samples between calls.
@@ -14,7 +15,12 @@ class ConditionCheck {
   // The entry's condition, as reading the chain worked it out.
   explicit ConditionCheck(const ChainEntry& entry);
   const std::string& Text() const { return text_; }
-  bool Holds();
+  // Whether the condition holds now; a check that could last longer (a
+  // connection attempt) ends by the deadline on the monotonic clock.
+  bool Holds(std::uint64_t deadline);
+  // How often the condition is checked, in milliseconds: a look at every
+  // process costs more than the others, and is made once a second.
+  std::uint32_t Interval() const;
 
  private:
   bool Settled();
@@ -26,7 +32,8 @@ class ConditionCheck {
   // idle: the last sample and how long the machine has been below the mark.
   std::uint64_t lastSampleAt_ = 0;
   bool sampled_ = false;
-  std::uint64_t busy_ = 0, total_ = 0, disk_ = 0;
+  std::uint64_t busy_ = 0, total_ = 0;
+  std::vector<platform::DiskBusy> disks_;
   std::uint64_t quietMilliseconds_ = 0;
 };
 

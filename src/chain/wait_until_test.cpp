@@ -1,5 +1,6 @@
 #include "chain/wait_until.h"
 
+#include "chain/pause_seconds.h"
 #include "chain/run_chain.h"
 #include "chain/time_stamp.h"
 #include "main/end_program.h"
@@ -102,7 +103,7 @@ TEST_F(WaitUntilTest, IdleHoldsAfterTheMachineStayedQuietLongEnough) {
   for (int i = 0; i < 40; ++i) {
     busy += i < 3 ? 90 : 5;
     total += 100;
-    fake::state.busy.push_back({busy, total, false, 0});
+    fake::state.busy.push_back({busy, total, {}});
   }
   ConditionCheck check = CheckOf("idle:20:2");
   EXPECT_TRUE(PauseUntil(check, 30));
@@ -117,10 +118,37 @@ TEST_F(WaitUntilTest, ABusyDiskKeepsTheMachineFromIdle) {
   for (int i = 0; i < 40; ++i) {
     total += 100;
     disk += 400;  // busy 400 ms of every 500
-    fake::state.busy.push_back({0, total, true, disk});
+    fake::state.busy.push_back({0, total, {{"sda", disk}}});
   }
   ConditionCheck check = CheckOf("idle");
   EXPECT_FALSE(PauseUntil(check, 6));
+}
+
+// The busiest disk is the one busiest since the last sample, not the one
+// with the largest count since the machine started.
+TEST_F(WaitUntilTest, ADiskBusyNowCountsThoughAnotherHasTheLargerCount) {
+  std::uint64_t total = 0, now = 0;
+  for (int i = 0; i < 40; ++i) {
+    total += 100;
+    now += 500;  // busy the whole time
+    fake::state.busy.push_back({0, total, {{"sda", 900000000}, {"sdb", now}}});
+  }
+  ConditionCheck check = CheckOf("idle:20:2");
+  EXPECT_FALSE(PauseUntil(check, 5));
+  EXPECT_EQ(Lines().back(), Bullet() + "Not ready: idle:20:2 (5 s)" + Eol());
+}
+
+// A pause ends when its Time has passed on the clock, whatever its checks
+// and steps cost.
+TEST_F(WaitUntilTest, SlowChecksAndStepsDoNotLengthenAPause) {
+  fake::state.millisecondsPerTitle = 300;
+  fake::state.millisecondsPerCheck = 180;
+  ConditionCheck check = CheckOf("process:never");
+  EXPECT_FALSE(PauseUntil(check, 10));
+  EXPECT_EQ(fake::state.monotonicMilliseconds, 10000u);
+  fake::state.monotonicMilliseconds = 0;
+  PauseSeconds(10);
+  EXPECT_EQ(fake::state.monotonicMilliseconds, 10000u);
 }
 
 // In the chain: a gate waits without starting anything, an entry's pause

@@ -51,6 +51,9 @@ struct ChainEntry {
   // Name, CmdS, Dir and Until as a start has them: variables expanded under
   // Expand=yes, Dir as a full path (relative to the program's directory).
   std::string name, cmdS, dir, untilText;
+  // POSIX: the arguments a program gets, split from CmdS as written, then
+  // each expanded under Expand=yes, so that a value never adds or removes one.
+  std::vector<std::string> arguments;
   ParsedCondition until;             // when untilText is not empty
   std::string untilPath;             // file:, made full as Dir is
   std::vector<std::string> unset;    // variables named but not set

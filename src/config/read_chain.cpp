@@ -7,16 +7,25 @@
 #include "text/ascii.h"
 #include "text/command_line.h"
 #include "text/expand_variables.h"
+#include "text/posix_command.h"
 
 namespace {
 
-std::string Expand(const std::string& text, std::vector<std::string>& unset) {
-  VariableLookup lookup = [](const std::string& name) { return platform::EnvironmentVariable(name); };
-  Expanded out = kWindowsBuild ? ExpandPercentVariables(text, lookup) : ExpandDollarVariables(text, lookup);
+VariableLookup Lookup() {
+  return [](const std::string& name) { return platform::EnvironmentVariable(name); };
+}
+
+// The expanded text, its unset names noted once each.
+std::string Noted(const Expanded& out, std::vector<std::string>& unset) {
   for (const std::string& name : out.unset) {
     if (std::find(unset.begin(), unset.end(), name) == unset.end()) unset.push_back(name);
   }
   return out.text;
+}
+
+std::string Expand(const std::string& text, std::vector<std::string>& unset) {
+  return Noted(kWindowsBuild ? ExpandPercentVariables(text, Lookup()) : ExpandDollarVariables(text, Lookup()),
+               unset);
 }
 
 std::string Full(const std::string& path, const std::string& programDirectory) {
@@ -35,10 +44,25 @@ void WorkOutEntry(ChainEntry& entry, const std::string& programDirectory) {
     return entry.expand ? Expand(entry.Value(key), entry.unset) : entry.Value(key);
   };
   entry.name = text(ChainKey::Name);
-  entry.cmdS = text(ChainKey::CmdS);
+  const std::string& cmdS = entry.Value(ChainKey::CmdS);
+  if (kWindowsBuild) {
+    // A value stays within the argument its variable stands in.
+    entry.cmdS = entry.expand ? Noted(ExpandPercentInCommandLine(cmdS, Lookup()), entry.unset) : cmdS;
+    entry.arguments = SplitParameters(entry.cmdS);  // only for POSIX rules, which tests use here too
+  } else {
+    entry.cmdS = text(ChainKey::CmdS);
+    entry.arguments = entry.expand ? ExpandArguments(SplitParameters(cmdS), Lookup(), entry.unset)
+                                   : SplitParameters(cmdS);
+  }
   std::string dir = text(ChainKey::Dir);
   entry.dir = dir.empty() ? std::string() : Full(dir, programDirectory);
-  entry.untilText = text(ChainKey::Until);
+  // A condition's argument is expanded on its own, so that file:~/flag is
+  // the file in the home folder.
+  const std::string& until = entry.Value(ChainKey::Until);
+  std::size_t colon = until.find(':');
+  entry.untilText = !entry.expand || colon == std::string::npos
+                        ? text(ChainKey::Until)
+                        : until.substr(0, colon + 1) + Expand(until.substr(colon + 1), entry.unset);
   entry.until = ParsedCondition{};
   entry.untilPath.clear();
   if (!entry.untilText.empty()) {

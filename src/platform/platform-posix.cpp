@@ -21,6 +21,11 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/error_codes.h"
@@ -31,6 +36,7 @@
 #include "text/linux_tables.h"
 #include "text/logon_entry.h"
 #include "text/posix_command.h"
+#include "text/split.h"
 
 extern char** environ;
 
@@ -103,6 +109,48 @@ bool ReadTextFile(const std::string& path, std::string& text) {
   ::close(fd);
   errno = error;
   return read;
+}
+
+// The most of a desktop file or unit that is read: they hold a few hundred
+// bytes, and a file of more is none that a desktop starts a program from.
+constexpr std::size_t kLogonFileLimit = std::size_t{1} << 20;
+
+// A desktop file or unit whole; empty when it was read, otherwise why not:
+// the system's words, "not a regular file" or "larger than 1 MiB".
+std::string ReadLogonFile(const std::string& path, std::string& text) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  std::string why;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    why = "not a regular file";
+  } else if (static_cast<std::uint64_t>(info.st_size) > kLogonFileLimit) {
+    why = "larger than 1 MiB";
+  } else {
+    // Read to the end, which may lie beyond the size seen a moment ago, but
+    // never more than one byte past the limit.
+    text.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t have = 0;
+    for (;;) {
+      ssize_t got = ::read(fd, text.data() + have, text.size() - have);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        if (got < 0) why = std::strerror(errno);
+        break;
+      }
+      have += static_cast<std::size_t>(got);
+      if (have > kLogonFileLimit) {
+        why = "larger than 1 MiB";
+        break;
+      }
+      if (have == text.size()) text.resize(std::min(text.size() * 2, kLogonFileLimit + 1));
+    }
+    text.resize(why.empty() ? have : 0);
+  }
+  ::close(fd);
+  return why;
 }
 
 // Closes a file descriptor when it goes out of scope.
@@ -194,6 +242,87 @@ int detachedStarts = 0;
 // whatever is left when Ordovan ends is collected by the system.
 void CollectEndedStarts() {
   while (detachedStarts > 0 && ::waitpid(-1, nullptr, WNOHANG) > 0) --detachedStarts;
+}
+
+// ---- Processes of this user, as /proc shows them.
+
+// Calls match(proc, pid) for each process until one of this user's matches.
+// match looks at the process cheaply first; whose it is, a stat of its
+// folder, is asked only of a process that matches.
+template <class Match>
+bool AnyOwnProcess(Match match) {
+  DIR* processes = ::opendir("/proc");
+  if (processes == nullptr) return false;
+  const int proc = ::dirfd(processes);
+  const uid_t user = ::getuid();
+  bool found = false;
+  while (dirent* entry = ::readdir(processes)) {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+    if (!match(proc, entry->d_name)) continue;
+    struct stat owner {};
+    if (::fstatat(proc, entry->d_name, &owner, 0) == 0 && owner.st_uid == user) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(processes);
+  return found;
+}
+
+// A small file of a process's folder, whole; empty when it cannot be read.
+std::string ProcessFile(int proc, const char* pid, const char* file) {
+  char path[64];
+  std::snprintf(path, sizeof path, "%s/%s", pid, file);
+  int fd = ::openat(proc, path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text(4096, '\0');
+  ssize_t got = ::read(fd, text.data(), text.size());
+  ::close(fd);
+  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return text;
+}
+
+// The program file a process runs, as the kernel names it; a file replaced
+// or removed while it runs keeps its path (the kernel adds " (deleted)").
+std::string ProcessProgram(int proc, const char* pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "%s/exe", pid);
+  char target[4096];
+  ssize_t length = ::readlinkat(proc, path, target, sizeof target);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return {};
+  std::string program(target, static_cast<std::size_t>(length));
+  if (program.ends_with(" (deleted)")) program.resize(program.size() - 10);
+  return program;
+}
+
+// The name the kernel keeps for a process: its program's or, for a script
+// started through #!, the script's file name, cut to 15 bytes.
+std::string ProcessComm(int proc, const char* pid) {
+  std::string comm = ProcessFile(proc, pid, "comm");
+  if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+  return comm;
+}
+
+// Whether a process's kernel name is a file name, as far as the 15 bytes go.
+bool SameName(std::string_view comm, std::string_view name) {
+  return !comm.empty() && comm == name.substr(0, 15);
+}
+
+// The arguments after the interpreter in a process's command line, options
+// left out: where the script it runs is named.
+std::vector<std::string> ScriptArguments(int proc, const char* pid) {
+  std::string line = ProcessFile(proc, pid, "cmdline");
+  std::vector<std::string> arguments;
+  for (std::string& argument : SplitList(line, '\0')) {
+    if (!argument.empty() && !argument.starts_with('-')) arguments.push_back(std::move(argument));
+  }
+  if (!arguments.empty()) arguments.erase(arguments.begin());  // the interpreter
+  return arguments;
+}
+
+std::string_view LastPathElement(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -359,8 +488,8 @@ LogonPlaces ReadLogonPlaces() {
   }
   for (const std::string& path : VisibleAutostartFiles(folders)) {
     std::string text;
-    if (!ReadTextFile(path, text)) {
-      places.unreadable.push_back(path + " (" + std::strerror(errno) + ")");
+    if (std::string why = ReadLogonFile(path, text); !why.empty()) {
+      places.unreadable.push_back(path + " (" + why + ")");
       continue;
     }
     DesktopEntry entry = ParseDesktopEntry(text);
@@ -376,8 +505,8 @@ LogonPlaces ReadLogonPlaces() {
     for (const std::string& name : FolderEntries(dir, ".service", places.unreadable)) {
       std::string path = dir + "/" + name;
       std::string text;
-      if (!ReadTextFile(path, text)) {
-        places.unreadable.push_back(path + " (" + std::strerror(errno) + ")");
+      if (std::string why = ReadLogonFile(path, text); !why.empty()) {
+        places.unreadable.push_back(path + " (" + why + ")");
         continue;
       }
       CommandWords command = UnitExecStartWords(text, home);
@@ -461,32 +590,6 @@ StartResult ShellOpen(const StartRequest& start) {
   return result;
 }
 
-bool ProgramRunning(const std::string& programPath) {
-  struct stat program {};
-  if (::stat(programPath.c_str(), &program) != 0) return false;
-  const uid_t user = ::getuid();
-  DIR* processes = ::opendir("/proc");
-  if (processes == nullptr) return false;
-  bool running = false;
-  char path[300];  // "/proc/" and a name of at most 255 bytes, and "/exe"
-  while (dirent* entry = ::readdir(processes)) {
-    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
-    // The process's folder belongs to its user; its exe link leads to its
-    // program file (stat follows it), which only the user can look at.
-    std::snprintf(path, sizeof path, "/proc/%s", entry->d_name);
-    struct stat owner {};
-    if (::stat(path, &owner) != 0 || owner.st_uid != user) continue;
-    std::snprintf(path, sizeof path, "/proc/%s/exe", entry->d_name);
-    struct stat file {};
-    if (::stat(path, &file) == 0 && file.st_dev == program.st_dev && file.st_ino == program.st_ino) {
-      running = true;
-      break;
-    }
-  }
-  ::closedir(processes);
-  return running;
-}
-
 std::optional<std::string> EnvironmentVariable(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
@@ -498,28 +601,95 @@ std::uint64_t MonotonicMilliseconds() {
   return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
 }
 
+namespace {
+
+// A host's addresses, looked up once in the background: a resolver that
+// answers slowly, or never, holds up no pause. A lookup that failed is made
+// again at the next check (the network may have come up meanwhile).
+struct HostLookup {
+  std::mutex mutex;
+  bool done = false;
+  std::vector<sockaddr_storage> addresses;
+  std::vector<socklen_t> lengths;
+};
+
+std::shared_ptr<HostLookup> LookUp(const std::string& host, int port) {
+  static std::map<std::string, std::shared_ptr<HostLookup>> lookups;
+  std::shared_ptr<HostLookup>& lookup = lookups[host + " " + std::to_string(port)];
+  if (lookup) {
+    std::lock_guard<std::mutex> lock(lookup->mutex);
+    if (!lookup->done || !lookup->addresses.empty()) return lookup;
+  }
+  auto fresh = std::make_shared<HostLookup>();
+  try {
+    std::thread([fresh, host, port] {
+      addrinfo hints{};
+      hints.ai_socktype = SOCK_STREAM;
+      addrinfo* found = nullptr;
+      int error = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+      std::lock_guard<std::mutex> lock(fresh->mutex);
+      for (addrinfo* address = error == 0 ? found : nullptr; address != nullptr; address = address->ai_next) {
+        sockaddr_storage storage{};
+        std::memcpy(&storage, address->ai_addr, std::min<std::size_t>(address->ai_addrlen, sizeof storage));
+        fresh->addresses.push_back(storage);
+        fresh->lengths.push_back(address->ai_addrlen);
+      }
+      if (found != nullptr) ::freeaddrinfo(found);
+      fresh->done = true;
+    }).detach();
+  } catch (const std::system_error&) {
+    fresh->done = true;  // no thread to be had: this check finds nothing
+  }
+  lookup = fresh;
+  return lookup;
+}
+
+}  // namespace
+
 bool PortAccepts(const std::string& host, int port, std::uint32_t limitMilliseconds) {
-  addrinfo hints{};
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
+  std::vector<sockaddr_storage> addresses;
+  std::vector<socklen_t> lengths;
+  {
+    std::shared_ptr<HostLookup> lookup = LookUp(host, port);
+    std::lock_guard<std::mutex> lock(lookup->mutex);
+    if (!lookup->done) return false;
+    addresses = lookup->addresses;
+    lengths = lookup->lengths;
+  }
+  // Every address at once, each connection without blocking: the first that
+  // is accepted within the limit answers.
+  std::vector<pollfd> waits;
   bool accepted = false;
-  for (addrinfo* address = found; address != nullptr && !accepted; address = address->ai_next) {
-    int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                      address->ai_protocol);
+  for (std::size_t i = 0; i < addresses.size() && !accepted; ++i) {
+    int fd = ::socket(addresses[i].ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) continue;
-    if (::connect(fd, address->ai_addr, address->ai_addrlen) == 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addresses[i]), lengths[i]) == 0) {
       accepted = true;
-    } else if (errno == EINPROGRESS) {
-      pollfd wait{fd, POLLOUT, 0};
+    } else if (errno != EINPROGRESS) {
+      ::close(fd);
+      continue;
+    }
+    waits.push_back({fd, POLLOUT, 0});
+  }
+  const std::uint64_t end = MonotonicMilliseconds() + limitMilliseconds;
+  while (!accepted && !waits.empty()) {
+    std::uint64_t now = MonotonicMilliseconds();
+    if (now >= end) break;
+    int ready = ::poll(waits.data(), waits.size(), static_cast<int>(end - now));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    for (pollfd& wait : waits) {
+      if (wait.revents == 0 || wait.fd < 0) continue;
       int error = 0;
       socklen_t length = sizeof error;
-      accepted = ::poll(&wait, 1, static_cast<int>(limitMilliseconds)) == 1 &&
-                 ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+      accepted = accepted || (::getsockopt(wait.fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0);
+      ::close(wait.fd);
+      wait.fd = -1;  // poll passes over it from now on
     }
-    ::close(fd);
+    waits.erase(std::remove_if(waits.begin(), waits.end(), [](const pollfd& wait) { return wait.fd < 0; }),
+                waits.end());
   }
-  ::freeaddrinfo(found);
+  for (const pollfd& wait : waits) ::close(wait.fd);
   return accepted;
 }
 
@@ -542,35 +712,44 @@ bool NetworkUsable() {
   return usable;
 }
 
-bool ProcessNamedRunning(const std::string& name) {
-  DIR* processes = ::opendir("/proc");
-  if (processes == nullptr) return false;
-  bool running = false;
-  char path[300];
-  char target[4096];
-  while (dirent* entry = ::readdir(processes)) {
-    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
-    std::snprintf(path, sizeof path, "/proc/%s/exe", entry->d_name);
-    ssize_t length = ::readlink(path, target, sizeof target - 1);
-    if (length > 0) {
-      std::string_view program(target, static_cast<std::size_t>(length));
-      if (program.ends_with(" (deleted)")) program.remove_suffix(10);
-      std::size_t slash = program.rfind('/');
-      running = program.substr(slash == std::string_view::npos ? 0 : slash + 1) == name;
-    } else {
-      // Another user's program file cannot be read: its name as the kernel
-      // keeps it, cut to 15 bytes.
-      std::snprintf(path, sizeof path, "/proc/%s/comm", entry->d_name);
-      std::string comm;
-      if (ReadTextFile(path, comm) && !comm.empty()) {
-        if (comm.back() == '\n') comm.pop_back();
-        running = comm == name.substr(0, 15) && name.size() <= 15;
-      }
+bool ProgramRunning(const std::string& programPath) {
+  char* real = ::realpath(programPath.c_str(), nullptr);
+  if (real == nullptr) return false;
+  std::string program = real;
+  std::free(real);
+  struct stat file {};
+  if (::stat(program.c_str(), &file) != 0) return false;
+  std::string_view scriptName = LastPathElement(program);
+  return AnyOwnProcess([&](int proc, const char* pid) {
+    // The program itself, also when its file was replaced while it ran.
+    std::string running = ProcessProgram(proc, pid);
+    if (running == program) return true;
+    // A script: an interpreter runs it, and the kernel names the process
+    // after the script; its command line names the script's path.
+    if (!IsInterpreterName(LastPathElement(running)) || !SameName(ProcessComm(proc, pid), scriptName)) {
+      return false;
     }
-    if (running) break;
-  }
-  ::closedir(processes);
-  return running;
+    for (const std::string& argument : ScriptArguments(proc, pid)) {
+      std::string path = argument.starts_with('/') ? argument : "/proc/" + std::string(pid) + "/cwd/" + argument;
+      struct stat named {};
+      if (::stat(path.c_str(), &named) == 0 && named.st_dev == file.st_dev && named.st_ino == file.st_ino) return true;
+    }
+    return false;
+  });
+}
+
+bool ProcessNamedRunning(const std::string& name) {
+  return AnyOwnProcess([&](int proc, const char* pid) {
+    std::string program = ProcessProgram(proc, pid);
+    if (!program.empty() && LastPathElement(program) == name) return true;
+    // A script, run by an interpreter, named after itself by the kernel and
+    // by its command line.
+    if (!IsInterpreterName(LastPathElement(program)) || !SameName(ProcessComm(proc, pid), name)) return false;
+    for (const std::string& argument : ScriptArguments(proc, pid)) {
+      if (LastPathElement(argument) == name) return true;
+    }
+    return false;
+  });
 }
 
 bool VisibleWindowTitled(const std::string&) { return false; }
@@ -580,9 +759,8 @@ bool NotificationAreaExists() { return false; }
 bool ReadBusyCounters(BusyCounters& counters) {
   std::string stat;
   if (!ReadTextFile("/proc/stat", stat) || !CpuCounters(stat, counters.busy, counters.total)) return false;
-  // The busiest whole disk: its time with I/O in flight, in milliseconds.
-  counters.disk = false;
-  counters.diskBusyMilliseconds = 0;
+  // Every whole disk's time with I/O in flight, in milliseconds.
+  counters.disks.clear();
   if (DIR* disks = ::opendir("/sys/block")) {
     while (dirent* entry = ::readdir(disks)) {
       if (!CountsAsDisk(entry->d_name)) continue;
@@ -592,8 +770,7 @@ bool ReadBusyCounters(BusyCounters& counters) {
           !DiskBusyMilliseconds(text, busy)) {
         continue;
       }
-      counters.disk = true;
-      counters.diskBusyMilliseconds = std::max(counters.diskBusyMilliseconds, busy);
+      counters.disks.push_back({entry->d_name, busy});
     }
     ::closedir(disks);
   }

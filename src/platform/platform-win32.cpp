@@ -12,9 +12,15 @@
 #include <shobjidl.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -230,11 +236,58 @@ bool ReadShortcut(const std::wstring& path, CommandWords& command) {
   return read;
 }
 
+// The registry functions that --check reads with.
+struct RegistryCalls {
+  using OpenCall = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, REGSAM, PHKEY);
+  using EnumCall = LSTATUS(WINAPI*)(HKEY, DWORD, LPWSTR, LPDWORD, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
+  using InfoCall = LSTATUS(WINAPI*)(HKEY, LPWSTR, LPDWORD, LPDWORD, LPDWORD, LPDWORD, LPDWORD, LPDWORD,
+                                    LPDWORD, LPDWORD, LPDWORD, PFILETIME);
+  using QueryCall = LSTATUS(WINAPI*)(HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
+  using CloseCall = LSTATUS(WINAPI*)(HKEY);
+  OpenCall open = Function<OpenCall>(L"advapi32.dll", "RegOpenKeyExW");
+  EnumCall enumerate = Function<EnumCall>(L"advapi32.dll", "RegEnumValueW");
+  InfoCall info = Function<InfoCall>(L"advapi32.dll", "RegQueryInfoKeyW");
+  QueryCall query = Function<QueryCall>(L"advapi32.dll", "RegQueryValueExW");
+  CloseCall close = Function<CloseCall>(L"advapi32.dll", "RegCloseKey");
+  bool Usable() const { return open && enumerate && info && query && close; }
+};
+
+const RegistryCalls& Registry() {
+  static const RegistryCalls calls;
+  return calls;
+}
+
+// Whether Task Manager's Startup tab (or the Settings app) has switched off
+// the entry called name: its value in root's StartupApproved\kind key, kind
+// being Run (a Run value's name) or StartupFolder (a shortcut's file name).
+// No key or no value: the entry is on.
+bool SwitchedOff(HKEY root, const wchar_t* kind, const std::wstring& name) {
+  const RegistryCalls& registry = Registry();
+  if (!registry.Usable()) return false;
+  const std::wstring keyPath =
+      std::wstring(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\") + kind;
+  HKEY key = nullptr;
+  if (registry.open(root, keyPath.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+  std::vector<BYTE> data(64);
+  DWORD type = 0, size = static_cast<DWORD>(data.size());
+  LSTATUS read = registry.query(key, name.c_str(), nullptr, &type, data.data(), &size);
+  if (read == ERROR_MORE_DATA) {
+    data.resize(size);
+    size = static_cast<DWORD>(data.size());
+    read = registry.query(key, name.c_str(), nullptr, &type, data.data(), &size);
+  }
+  registry.close(key);
+  return read == ERROR_SUCCESS && type == REG_BINARY &&
+         StartupApprovedOff(std::string_view(reinterpret_cast<const char*>(data.data()), size));
+}
+
 void ReadStartupFolder(const GUID& id, const char* name, LogonPlaces& places) {
   using GetKnownFolderCall = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
   using FreeCall = void(WINAPI*)(LPVOID);
   static const auto getKnownFolder = Function<GetKnownFolderCall>(L"shell32.dll", "SHGetKnownFolderPath");
   static const auto free = Function<FreeCall>(L"ole32.dll", "CoTaskMemFree");
+  // The user's folder has its switches in HKCU, the all-users folder in HKLM.
+  const HKEY switches = IsEqualGUID(id, kStartupFolder) ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
   wchar_t* folder = nullptr;
   if (!getKnownFolder || FAILED(getKnownFolder(id, 0, nullptr, &folder))) {
     places.unreadable.push_back(std::string(name) + " (not found)");
@@ -246,6 +299,7 @@ void ReadStartupFolder(const GUID& id, const char* name, LogonPlaces& places) {
   HANDLE search = FindFirstFileW((dir + L"\\*.lnk").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;  // empty, or not there: nothing starts from it
   do {
+    if (SwitchedOff(switches, L"StartupFolder", found.cFileName)) continue;
     std::wstring path = dir + L"\\" + found.cFileName;
     CommandWords command;
     if (ReadShortcut(path, command)) {
@@ -257,42 +311,77 @@ void ReadStartupFolder(const GUID& id, const char* name, LogonPlaces& places) {
   FindClose(search);
 }
 
+// A registry string as the system hands it on: without the closing NULs, and
+// for REG_EXPAND_SZ with the environment variables in it replaced.
+std::wstring RegistryText(const BYTE* data, DWORD size, DWORD type) {
+  std::wstring value(reinterpret_cast<const wchar_t*>(data), size / sizeof(wchar_t));
+  while (!value.empty() && value.back() == L'\0') value.pop_back();
+  if (type == REG_EXPAND_SZ) {
+    DWORD room = ExpandEnvironmentStringsW(value.c_str(), nullptr, 0);
+    std::wstring expanded(room, L'\0');
+    DWORD length = room > 0 ? ExpandEnvironmentStringsW(value.c_str(), expanded.data(), room) : 0;
+    if (length > 0 && length <= room) value.assign(expanded.c_str(), length - 1);
+  }
+  return value;
+}
+
 void ReadRunKey(HKEY root, const char* rootName, LogonPlaces& places) {
-  using OpenCall = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, REGSAM, PHKEY);
-  using EnumCall = LSTATUS(WINAPI*)(HKEY, DWORD, LPWSTR, LPDWORD, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
-  using CloseCall = LSTATUS(WINAPI*)(HKEY);
-  static const auto open = Function<OpenCall>(L"advapi32.dll", "RegOpenKeyExW");
-  static const auto enumerate = Function<EnumCall>(L"advapi32.dll", "RegEnumValueW");
-  static const auto close = Function<CloseCall>(L"advapi32.dll", "RegCloseKey");
+  const RegistryCalls& registry = Registry();
   const std::string keyName = std::string(rootName) + "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
   HKEY key = nullptr;
-  LSTATUS opened = open ? open(root, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", 0,
-                               KEY_READ, &key)
-                        : ERROR_PROC_NOT_FOUND;
+  LSTATUS opened = registry.Usable() ? registry.open(root, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", 0,
+                                                     KEY_READ, &key)
+                                     : ERROR_PROC_NOT_FOUND;
   if (opened == ERROR_FILE_NOT_FOUND) return;
   if (opened != ERROR_SUCCESS) {
     places.unreadable.push_back(keyName + " (" + SystemMessage(static_cast<DWORD>(opened)) + ")");
     return;
   }
-  for (DWORD index = 0;; ++index) {
-    wchar_t name[16384];
-    std::vector<BYTE> data(65536);
-    DWORD nameLength = 16384, type = 0, size = static_cast<DWORD>(data.size());
-    if (enumerate(key, index, name, &nameLength, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) break;
+  // Room for the longest name and the largest value the key holds, so that
+  // every value is read whatever its size; a value that grows meanwhile gets
+  // more room and is read again.
+  std::vector<wchar_t> name(256);
+  std::vector<BYTE> data(4096);
+  auto makeRoom = [&](DWORD needed) {
+    DWORD longestName = 0, largestData = 0;
+    registry.info(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longestName, &largestData,
+                  nullptr, nullptr);
+    if (name.size() <= longestName) name.resize(std::size_t{longestName} + 1);
+    if (data.size() < largestData) data.resize(largestData);
+    if (data.size() < needed) data.resize(needed);
+  };
+  makeRoom(0);
+  int retries = 0;
+  for (DWORD index = 0;;) {
+    DWORD nameLength = static_cast<DWORD>(name.size()), type = 0, size = static_cast<DWORD>(data.size());
+    LSTATUS read = registry.enumerate(key, index, name.data(), &nameLength, nullptr, &type, data.data(), &size);
+    if (read == ERROR_NO_MORE_ITEMS) break;
+    if (read == ERROR_MORE_DATA && retries < 3) {
+      ++retries;
+      makeRoom(size);
+      if (name.size() < 16384) name.resize(16384);  // the longest a value's name can be
+      continue;
+    }
+    retries = 0;
+    ++index;
+    if (read != ERROR_SUCCESS) {
+      // Its name alone, to say which value it is; when even that fails, the
+      // values after it cannot be told either.
+      nameLength = static_cast<DWORD>(name.size());
+      bool named = registry.enumerate(key, index - 1, name.data(), &nameLength, nullptr, nullptr, nullptr,
+                                      nullptr) == ERROR_SUCCESS;
+      places.unreadable.push_back(keyName + (named ? ": " + Narrow(std::wstring_view(name.data(), nameLength)) : "") +
+                                  " (" + SystemMessage(static_cast<DWORD>(read)) + ")");
+      if (!named) break;
+      continue;
+    }
     if (type != REG_SZ && type != REG_EXPAND_SZ) continue;
-    std::wstring value(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
-    while (!value.empty() && value.back() == L'\0') value.pop_back();
-    if (type == REG_EXPAND_SZ) {
-      wchar_t expanded[32768];
-      DWORD length = ExpandEnvironmentStringsW(value.c_str(), expanded, 32768);
-      if (length > 0 && length <= 32768) value = expanded;
-    }
-    CommandWords command = WindowsCommandWords(Narrow(value));
-    if (!command.empty()) {
-      places.starts.push_back({keyName + ": " + Narrow(std::wstring_view(name, nameLength)), command});
-    }
+    std::wstring valueName(name.data(), nameLength);
+    if (SwitchedOff(root, L"Run", valueName)) continue;
+    CommandWords command = WindowsCommandWords(Narrow(RegistryText(data.data(), size, type)));
+    if (!command.empty()) places.starts.push_back({keyName + ": " + Narrow(valueName), command});
   }
-  close(key);
+  registry.close(key);
 }
 
 // The user of a process's token, in a buffer of the caller's.
@@ -693,8 +782,10 @@ std::optional<std::string> EnvironmentVariable(const std::string& name) {
 
 std::uint64_t MonotonicMilliseconds() { return GetTickCount64(); }
 
-bool PortAccepts(const std::string& host, int port, std::uint32_t limitMilliseconds) {
-  // Winsock is loaded for the first port condition only.
+namespace {
+
+// Winsock, loaded with the first port condition.
+struct SocketCalls {
   using StartupCall = int(WSAAPI*)(WORD, LPWSADATA);
   using GetAddrInfoCall = INT(WSAAPI*)(PCWSTR, PCWSTR, const ADDRINFOW*, PADDRINFOW*);
   using FreeAddrInfoCall = VOID(WSAAPI*)(PADDRINFOW);
@@ -703,46 +794,108 @@ bool PortAccepts(const std::string& host, int port, std::uint32_t limitMilliseco
   using ConnectCall = int(WSAAPI*)(SOCKET, const sockaddr*, int);
   using SelectCall = int(WSAAPI*)(int, fd_set*, fd_set*, fd_set*, const timeval*);
   using CloseCall = int(WSAAPI*)(SOCKET);
-  static const auto startup = Function<StartupCall>(L"ws2_32.dll", "WSAStartup");
-  static const auto getAddrInfo = Function<GetAddrInfoCall>(L"ws2_32.dll", "GetAddrInfoW");
-  static const auto freeAddrInfo = Function<FreeAddrInfoCall>(L"ws2_32.dll", "FreeAddrInfoW");
-  static const auto openSocket = Function<SocketCall>(L"ws2_32.dll", "socket");
-  static const auto ioctl = Function<IoctlCall>(L"ws2_32.dll", "ioctlsocket");
-  static const auto connectTo = Function<ConnectCall>(L"ws2_32.dll", "connect");
-  static const auto selectOn = Function<SelectCall>(L"ws2_32.dll", "select");
-  static const auto closeSocket = Function<CloseCall>(L"ws2_32.dll", "closesocket");
-  static const bool started = [] {
+  StartupCall startup = Function<StartupCall>(L"ws2_32.dll", "WSAStartup");
+  GetAddrInfoCall getAddrInfo = Function<GetAddrInfoCall>(L"ws2_32.dll", "GetAddrInfoW");
+  FreeAddrInfoCall freeAddrInfo = Function<FreeAddrInfoCall>(L"ws2_32.dll", "FreeAddrInfoW");
+  SocketCall openSocket = Function<SocketCall>(L"ws2_32.dll", "socket");
+  IoctlCall ioctl = Function<IoctlCall>(L"ws2_32.dll", "ioctlsocket");
+  ConnectCall connectTo = Function<ConnectCall>(L"ws2_32.dll", "connect");
+  SelectCall selectOn = Function<SelectCall>(L"ws2_32.dll", "select");
+  CloseCall closeSocket = Function<CloseCall>(L"ws2_32.dll", "closesocket");
+  bool usable = false;
+  SocketCalls() {
     WSADATA data{};
-    return startup && startup(MAKEWORD(2, 2), &data) == 0;
-  }();
-  if (!started || !getAddrInfo || !freeAddrInfo || !openSocket || !ioctl || !connectTo ||
-      !selectOn || !closeSocket) {
-    return false;
+    usable = startup && getAddrInfo && freeAddrInfo && openSocket && ioctl && connectTo && selectOn &&
+             closeSocket && startup(MAKEWORD(2, 2), &data) == 0;
   }
-  ADDRINFOW hints{};
-  hints.ai_socktype = SOCK_STREAM;
-  ADDRINFOW* found = nullptr;
-  if (getAddrInfo(Wide(host).c_str(), std::to_wstring(port).c_str(), &hints, &found) != 0) return false;
-  bool accepted = false;
-  for (ADDRINFOW* address = found; address != nullptr && !accepted; address = address->ai_next) {
-    SOCKET connection = openSocket(address->ai_family, address->ai_socktype, address->ai_protocol);
+};
+
+const SocketCalls& Sockets() {
+  static const SocketCalls calls;
+  return calls;
+}
+
+// A host's addresses, looked up once on a thread of its own: a resolver that
+// answers slowly, or never, holds up no pause. A lookup that found nothing
+// is made again at the next check.
+struct HostLookup {
+  std::mutex mutex;
+  bool done = false;
+  std::vector<sockaddr_storage> addresses;
+  std::vector<int> lengths;
+};
+
+std::shared_ptr<HostLookup> LookUp(const std::string& host, int port) {
+  static std::map<std::string, std::shared_ptr<HostLookup>> lookups;
+  std::shared_ptr<HostLookup>& lookup = lookups[host + " " + std::to_string(port)];
+  if (lookup) {
+    std::lock_guard<std::mutex> lock(lookup->mutex);
+    if (!lookup->done || !lookup->addresses.empty()) return lookup;
+  }
+  auto fresh = std::make_shared<HostLookup>();
+  try {
+    std::thread([fresh, host, port] {
+      const SocketCalls& sockets = Sockets();
+      ADDRINFOW hints{};
+      hints.ai_socktype = SOCK_STREAM;
+      ADDRINFOW* found = nullptr;
+      bool resolved =
+          sockets.getAddrInfo(Wide(host).c_str(), std::to_wstring(port).c_str(), &hints, &found) == 0;
+      std::lock_guard<std::mutex> lock(fresh->mutex);
+      for (ADDRINFOW* address = resolved ? found : nullptr; address != nullptr; address = address->ai_next) {
+        sockaddr_storage storage{};
+        std::memcpy(&storage, address->ai_addr, std::min<std::size_t>(address->ai_addrlen, sizeof storage));
+        fresh->addresses.push_back(storage);
+        fresh->lengths.push_back(static_cast<int>(address->ai_addrlen));
+      }
+      if (found != nullptr) sockets.freeAddrInfo(found);
+      fresh->done = true;
+    }).detach();
+  } catch (const std::system_error&) {
+    fresh->done = true;  // no thread to be had: this check finds nothing
+  }
+  lookup = fresh;
+  return lookup;
+}
+
+}  // namespace
+
+bool PortAccepts(const std::string& host, int port, std::uint32_t limitMilliseconds) {
+  const SocketCalls& sockets = Sockets();
+  if (!sockets.usable) return false;
+  std::vector<sockaddr_storage> addresses;
+  std::vector<int> lengths;
+  {
+    std::shared_ptr<HostLookup> lookup = LookUp(host, port);
+    std::lock_guard<std::mutex> lock(lookup->mutex);
+    if (!lookup->done) return false;
+    addresses = lookup->addresses;
+    lengths = lookup->lengths;
+  }
+  // Every address at once, each connection without blocking; a select set
+  // holds at most FD_SETSIZE sockets.
+  fd_set writable, failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  std::vector<SOCKET> open;
+  for (std::size_t i = 0; i < addresses.size() && open.size() < FD_SETSIZE; ++i) {
+    SOCKET connection = sockets.openSocket(addresses[i].ss_family, SOCK_STREAM, IPPROTO_TCP);
     if (connection == INVALID_SOCKET) continue;
     u_long nonBlocking = 1;
-    ioctl(connection, FIONBIO, &nonBlocking);
-    connectTo(connection, address->ai_addr, static_cast<int>(address->ai_addrlen));
-    fd_set writable, failed;
-    FD_ZERO(&writable);
-    FD_ZERO(&failed);
+    sockets.ioctl(connection, FIONBIO, &nonBlocking);
+    sockets.connectTo(connection, reinterpret_cast<const sockaddr*>(&addresses[i]), lengths[i]);
+    open.push_back(connection);
     FD_SET(connection, &writable);
     FD_SET(connection, &failed);
-    timeval limit{0, static_cast<long>(limitMilliseconds) * 1000};
-    // The sets hold only this socket: after select, a set that still holds
-    // it is the one it is in (FD_ISSET would need the library linked).
-    accepted = selectOn(0, nullptr, &writable, &failed, &limit) > 0 && writable.fd_count == 1 &&
-               failed.fd_count == 0;
-    closeSocket(connection);
   }
-  freeAddrInfo(found);
+  bool accepted = false;
+  if (!open.empty()) {
+    timeval limit{static_cast<long>(limitMilliseconds / 1000), static_cast<long>(limitMilliseconds % 1000) * 1000};
+    // After select a set holds only the sockets that are ready in its way: a
+    // connection that is writable was accepted (a refused one is "failed").
+    accepted = sockets.selectOn(0, nullptr, &writable, &failed, &limit) > 0 && writable.fd_count > 0;
+  }
+  for (SOCKET connection : open) sockets.closeSocket(connection);
   return accepted;
 }
 
@@ -775,17 +928,41 @@ bool ProcessNamedRunning(const std::string& name) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return false;
   bool running = false;
+  PSID user = CurrentUser();
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32FirstW(snapshot, &entry); more && !running;
        more = Process32NextW(snapshot, &entry)) {
+    bool named = false;
     for (const std::wstring& candidate : {wanted, withExe}) {
-      running = running || CompareStringOrdinal(entry.szExeFile, -1, candidate.c_str(), -1, TRUE) == CSTR_EQUAL;
+      named = named || CompareStringOrdinal(entry.szExeFile, -1, candidate.c_str(), -1, TRUE) == CSTR_EQUAL;
     }
+    if (!named) continue;
+    // Only this user's processes count, as for Skip=running.
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+    if (process == nullptr) continue;  // another user's, or a protected process
+    running = user == nullptr || SameUser(process, user);
+    CloseHandle(process);
   }
   CloseHandle(snapshot);
   return running;
 }
+
+namespace {
+
+// A text in capitals by the system's own case mapping for UTF-16, the same
+// for every user's language, so that titles match without regard to case.
+std::wstring CapitalsOf(std::wstring_view text) {
+  if (text.empty()) return {};
+  std::wstring capitals(text.size(), L'\0');
+  int length = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.data(), static_cast<int>(text.size()),
+                             capitals.data(), static_cast<int>(capitals.size()), nullptr, nullptr, 0);
+  if (length <= 0) return std::wstring(text);
+  capitals.resize(static_cast<std::size_t>(length));
+  return capitals;
+}
+
+}  // namespace
 
 bool VisibleWindowTitled(const std::string& text) {
   using EnumCall = BOOL(WINAPI*)(WNDENUMPROC, LPARAM);
@@ -795,19 +972,23 @@ bool VisibleWindowTitled(const std::string& text) {
   static const auto visible = Function<VisibleCall>(L"user32.dll", "IsWindowVisible");
   static const auto title = Function<TitleCall>(L"user32.dll", "GetWindowTextW");
   if (!enumerate || !visible || !title) return false;
+  // Ordovan's own console window never counts: its title names the running
+  // entry, and with it whatever the condition looks for.
   struct Search {
     std::wstring text;
+    HWND own;
     VisibleCall visible;
     TitleCall title;
     bool found = false;
-  } search{Wide(text), visible, title};
+  } search{CapitalsOf(Wide(text)), GetConsoleWindow(), visible, title};
   enumerate(
       [](HWND window, LPARAM data) -> BOOL {
         auto* wanted = reinterpret_cast<Search*>(data);
+        if (window == wanted->own) return TRUE;
         wchar_t caption[1024];
         int length = wanted->visible(window) ? wanted->title(window, caption, 1024) : 0;
-        if (length > 0 && std::wstring_view(caption, static_cast<std::size_t>(length)).find(wanted->text) !=
-                              std::wstring_view::npos) {
+        if (length > 0 && CapitalsOf(std::wstring_view(caption, static_cast<std::size_t>(length)))
+                                  .find(wanted->text) != std::wstring::npos) {
           wanted->found = true;
           return FALSE;
         }
@@ -841,7 +1022,7 @@ bool ReadBusyCounters(BusyCounters& counters) {
   // Kernel time includes the idle time.
   counters.total = value(kernel) + value(user);
   counters.busy = counters.total - value(idle);
-  counters.disk = false;  // not without a library of its own
+  counters.disks.clear();  // not without a library of its own
   return true;
 }
 

@@ -191,13 +191,16 @@ bool VisibleWindowTitled(const std::string& text);
 bool NotificationAreaExists();
 
 // How busy the machine has been since it started: processor time of all
-// cores together, busy and in all, and where the system gives it cheaply the
-// busiest disk's busy time in milliseconds.
+// cores together, busy and in all, and, where the system gives it cheaply,
+// each disk's busy time in milliseconds (Linux; none on Windows).
+struct DiskBusy {
+  std::string name;
+  std::uint64_t milliseconds = 0;
+};
 struct BusyCounters {
   std::uint64_t busy = 0;
   std::uint64_t total = 0;
-  bool disk = false;
-  std::uint64_t diskBusyMilliseconds = 0;
+  std::vector<DiskBusy> disks;
 };
 bool ReadBusyCounters(BusyCounters& counters);
 

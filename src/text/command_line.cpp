@@ -52,6 +52,43 @@ std::string ArgumentOfCommandLine(std::string_view commandLine, int number) {
   return item;
 }
 
+std::vector<std::string> CrtArguments(std::string_view parameters) {
+  std::vector<std::string> arguments;
+  std::size_t i = 0;
+  for (;;) {
+    while (i < parameters.size() && (parameters[i] == ' ' || parameters[i] == '\t')) ++i;
+    if (i >= parameters.size()) break;
+    std::string argument;
+    bool quoted = false;
+    while (i < parameters.size() && (quoted || (parameters[i] != ' ' && parameters[i] != '\t'))) {
+      std::size_t backslashes = 0;
+      while (i < parameters.size() && parameters[i] == '\\') {
+        ++backslashes;
+        ++i;
+      }
+      if (i < parameters.size() && parameters[i] == '"') {
+        argument.append(backslashes / 2, '\\');
+        if (backslashes % 2 == 1) {
+          argument += '"';
+        } else if (quoted && i + 1 < parameters.size() && parameters[i + 1] == '"') {
+          argument += '"';
+          ++i;
+        } else {
+          quoted = !quoted;
+        }
+        ++i;
+      } else {
+        argument.append(backslashes, '\\');
+        if (i < parameters.size() && (quoted || (parameters[i] != ' ' && parameters[i] != '\t'))) {
+          argument += parameters[i++];
+        }
+      }
+    }
+    arguments.push_back(std::move(argument));
+  }
+  return arguments;
+}
+
 std::vector<std::string> ArgumentsOfCommandLine(std::string_view commandLine) {
   std::vector<std::string> items = CommandLineItems(commandLine);
   if (!items.empty()) items.erase(items.begin());

@@ -39,6 +39,13 @@ std::string ArgumentOfCommandLine(std::string_view commandLine, int number);
 // Every item of a command line, the program's name first, by the same rules.
 std::vector<std::string> CommandLineItems(std::string_view commandLine);
 
+// The arguments a program's start-up code (the C run-time,
+// CommandLineToArgvW) reads from parameters: blanks and tabs separate them
+// outside quotation marks; 2N backslashes before a quotation mark are N
+// backslashes and the mark opens or closes a quoted stretch, 2N+1 are N and
+// a literal mark; "" inside a quoted stretch is a literal mark.
+std::vector<std::string> CrtArguments(std::string_view parameters);
+
 // Every item after the program's name, by the same rules.
 std::vector<std::string> ArgumentsOfCommandLine(std::string_view commandLine);
 

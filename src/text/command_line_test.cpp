@@ -133,4 +133,23 @@ TEST(IsAbsolutePath, FollowsEachSystemsRules) {
   EXPECT_FALSE(IsAbsolutePath("./night.ini", false));
 }
 
+TEST(CrtArguments, ReadsQuotesAndBackslashesAsAProgramsStartUpCode) {
+  struct Case {
+    const char* parameters;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"a b\tc", {"a", "b", "c"}},
+      {"\"a b\" c", {"a b", "c"}},
+      {"a\"b c\"d", {"ab cd"}},
+      {"\\\\server\\share", {"\\\\server\\share"}},
+      {"\"C:\\dir\\\\\" x", {"C:\\dir\\", "x"}},
+      {"\\\"q\\\"", {"\"q\""}},
+      {"\"a \"\"b\"\" c\"", {"a \"b\" c"}},
+      {"\"\"", {""}},
+      {"  ", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CrtArguments(c.parameters), c.arguments) << c.parameters;
+}
+
 }  // namespace

@@ -83,3 +83,99 @@ Expanded ExpandPercentVariables(std::string_view text, const VariableLookup& loo
   out.text += text.substr(i);
   return out;
 }
+
+std::vector<std::string> ExpandArguments(const std::vector<std::string>& arguments,
+                                         const VariableLookup& lookup, std::vector<std::string>& unset) {
+  std::vector<std::string> expanded;
+  for (const std::string& argument : arguments) {
+    Expanded out = ExpandDollarVariables(argument, lookup);
+    for (const std::string& name : out.unset) {
+      if (std::find(unset.begin(), unset.end(), name) == unset.end()) unset.push_back(name);
+    }
+    expanded.push_back(std::move(out.text));
+  }
+  return expanded;
+}
+
+namespace {
+
+// A value as the C run-time reads it back inside a quoted stretch: its
+// quotation marks as \", the backslashes before them doubled, and trailing
+// backslashes doubled when a quotation mark follows.
+std::string EscapedForQuotes(std::string_view value, bool quoteFollows) {
+  std::string out;
+  std::size_t backslashes = 0;
+  for (char c : value) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') {
+      out.append(2 * backslashes + 1, '\\');
+    } else {
+      out.append(backslashes, '\\');
+    }
+    backslashes = 0;
+    out += c;
+  }
+  out.append(quoteFollows ? 2 * backslashes : backslashes, '\\');
+  return out;
+}
+
+// Follows the C run-time's quoting over a stretch of a command line.
+void TrackQuotes(std::string_view text, bool& quoted) {
+  std::size_t backslashes = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"' && backslashes % 2 == 0) {
+      // Inside a quoted stretch "" is a quotation mark that keeps it open.
+      if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    }
+    backslashes = 0;
+  }
+}
+
+}  // namespace
+
+Expanded ExpandPercentInCommandLine(std::string_view commandLine, const VariableLookup& lookup) {
+  Expanded out;
+  bool quoted = false;
+  std::size_t i = 0;
+  auto copy = [&](std::string_view text) {
+    TrackQuotes(text, quoted);
+    out.text += text;
+  };
+  while (i < commandLine.size()) {
+    std::size_t open = commandLine.find('%', i);
+    if (open == std::string_view::npos) break;
+    std::size_t close = commandLine.find('%', open + 1);
+    if (close == std::string_view::npos) break;
+    copy(commandLine.substr(i, open - i));
+    std::string name(commandLine.substr(open + 1, close - open - 1));
+    std::optional<std::string> value = name.empty() ? std::nullopt : lookup(name);
+    i = close + 1;
+    if (!value) {
+      copy(commandLine.substr(open, close - open + 1));
+      if (!name.empty()) NoteUnset(out, name);
+      continue;
+    }
+    if (value->find_first_of(" \t\"") == std::string::npos) {
+      out.text += *value;
+    } else if (quoted) {
+      bool quoteFollows = i < commandLine.size() && commandLine[i] == '"';
+      out.text += EscapedForQuotes(*value, quoteFollows);
+    } else {
+      out.text += "\"" + EscapedForQuotes(*value, true) + "\"";
+    }
+  }
+  copy(commandLine.substr(i));
+  return out;
+}

@@ -26,3 +26,16 @@ Expanded ExpandDollarVariables(std::string_view text, const VariableLookup& look
 // percent signs names a variable; one that is not set stays as written,
 // percent signs and all, and the reading goes on after its second sign.
 Expanded ExpandPercentVariables(std::string_view text, const VariableLookup& lookup);
+
+// POSIX, Expand=yes: the arguments of CmdS, split as written, each expanded
+// on its own: a value's blanks and quotation marks never add or remove an
+// argument. Names not set are added to unset.
+std::vector<std::string> ExpandArguments(const std::vector<std::string>& arguments,
+                                         const VariableLookup& lookup, std::vector<std::string>& unset);
+
+// Windows, Expand=yes: %NAME% in a command line (CmdS), each value written so
+// that a program's start-up code reads it as part of the one argument the
+// variable stands in: a value with a blank, a tab or a quotation mark goes in
+// quotation marks (outside a quoted stretch), with its own marks, and the
+// backslashes before them, escaped. Any other value is put in as it is.
+Expanded ExpandPercentInCommandLine(std::string_view commandLine, const VariableLookup& lookup);

@@ -1,5 +1,7 @@
 #include "text/expand_variables.h"
 
+#include "text/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -57,6 +59,42 @@ TEST(ExpandPercentVariables, ReadsPercentSignsAsTheSystemDoes) {
     EXPECT_EQ(out.text, c.expanded) << c.text;
     EXPECT_EQ(out.unset, c.unset) << c.text;
   }
+}
+
+// A variable's value never adds or removes an argument: on POSIX the
+// arguments are split first; on Windows the value is quoted so that the
+// program's start-up code reads it back whole.
+TEST(ExpandArguments, AValueNeverSplitsOrJoinsArguments) {
+  VariableLookup hostile = [](const std::string& name) -> std::optional<std::string> {
+    if (name == "V") return std::string("a b; \"q");
+    if (name == "D") return std::string("C:\\My Dir\\");
+    if (name == "P") return std::string("plain");
+    return std::nullopt;
+  };
+  std::vector<std::string> unset;
+  EXPECT_EQ(ExpandArguments({"one", "$V", "x${V}y", "$NOPE"}, hostile, unset),
+            (std::vector<std::string>{"one", "a b; \"q", "xa b; \"qy", "$NOPE"}));
+  EXPECT_EQ(unset, std::vector<std::string>{"NOPE"});
+
+  struct WindowsCase {
+    const char* commandLine;
+    std::vector<std::string> arguments;  // as the program reads them
+  };
+  const WindowsCase cases[] = {
+      {"%V%", {"a b; \"q"}},
+      {"one \"%V%\" two", {"one", "a b; \"q", "two"}},
+      {"-x=%V%!", {"-x=a b; \"q!"}},
+      {"\"%D%\"", {"C:\\My Dir\\"}},
+      {"%D% next", {"C:\\My Dir\\", "next"}},
+      {"/p %P% \"%P% %P%\"", {"/p", "plain", "plain plain"}},
+      {"%NOPE% \"x y\"", {"%NOPE%", "x y"}},
+  };
+  for (const WindowsCase& c : cases) {
+    Expanded out = ExpandPercentInCommandLine(c.commandLine, hostile);
+    EXPECT_EQ(CrtArguments(out.text), c.arguments) << c.commandLine << " -> " << out.text;
+  }
+  // A value without blanks or quotation marks goes in as it is.
+  EXPECT_EQ(ExpandPercentInCommandLine("/p %P%", hostile).text, "/p plain");
 }
 
 }  // namespace

@@ -16,31 +16,54 @@ using CommandWords = std::vector<std::string>;
 struct DesktopEntry {
   std::string exec;                       // Exec=, as written
   bool hidden = false;                    // Hidden=true: as if it were not there
+  bool autostartOff = false;              // X-GNOME-Autostart-enabled=false: not started
   std::vector<std::string> onlyShowIn;    // OnlyShowIn=, split at ';'
   std::vector<std::string> notShowIn;     // NotShowIn=, split at ';'
 };
 
 DesktopEntry ParseDesktopEntry(std::string_view text);
 
-// Whether a desktop session started an entry at logon: not Hidden, and not
-// ruled out by OnlyShowIn or NotShowIn for the desktops named in
+// Whether a desktop session started an entry at logon: not Hidden, not
+// switched off by X-GNOME-Autostart-enabled, and not ruled out by OnlyShowIn or NotShowIn for the desktops named in
 // XDG_CURRENT_DESKTOP (colon-separated; when it is empty, the desktop is
 // unknown and only Hidden counts).
 bool StartsOnDesktop(const DesktopEntry& entry, std::string_view currentDesktops);
 
+// The command that a wrapper runs in its place, as far as it can be told
+// without running anything, repeated while a wrapper remains:
+// - sh, bash, dash, ksh or zsh (any folder) with -c SCRIPT, where SCRIPT is
+//   one plain command: its words by shell quoting, without a leading "exec"
+//   and variable assignments, and without trailing output redirections such
+//   as >>FILE 2>&1. A script with anything else the shell would interpret
+//   (; & | ( ) < ` $, a line end, wildcards, ~, #, braces, a keyword) stays
+//   the shell's command.
+// - env with -i, -u NAME, -C DIR, -0, -v and NAME=VALUE before the program:
+//   the program and its arguments. Other options stay env's command.
+// Any other command is returned as it is.
+CommandWords Unwrapped(CommandWords words);
+
 // The words of an Exec= value: the string escapes (\s \n \t \r \\) undone,
 // then split into arguments by the quoting rules of desktop files; the field
-// codes (%f, %U, ...) dropped and %% made %.
+// codes (%f, %U, ...) dropped and %% made %; a wrapper unwrapped.
 CommandWords DesktopExecWords(std::string_view exec);
 
-// The words of the first ExecStart= of a unit's [Service] section: its
-// prefixes (@ - : + !) dropped, split by the unit file's quoting, %h made the
-// home folder and %% made %.
+// The words of the ExecStart= of a unit's [Service] section that counts (the
+// first after the last empty one, which clears those before it): lines that
+// end with a backslash continued, the prefixes (@ - : + ! !!) dropped, split
+// by the unit file's quoting, %h made the home folder and %% made %, and a
+// wrapper unwrapped. With @ the second word is the name the program is given
+// as argv[0], not an argument, and is dropped.
 CommandWords UnitExecStartWords(std::string_view unitText, std::string_view home);
 
 // The words of a Windows command line (a Run-key value), split as a program's
 // start-up code splits its own; the first is the program.
 CommandWords WindowsCommandWords(std::string_view commandLine);
+
+// Whether a value of a StartupApproved key (Run or StartupFolder) that Task
+// Manager's Startup tab writes, in its bytes, switches its entry off: the
+// first byte odd (0x03 and 0x01 off; 0x02 and 0x06 on). An empty value
+// switches nothing off.
+bool StartupApprovedOff(std::string_view value);
 
 // The user's configuration folder: XDG_CONFIG_HOME when it is set and not
 // empty, else ~/.config.

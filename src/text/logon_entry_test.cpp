@@ -64,4 +64,118 @@ TEST(WindowsCommandWords, SplitsARunValue) {
   EXPECT_TRUE(WindowsCommandWords("   ").empty());
 }
 
+TEST(DesktopEntry, GnomeAutostartSwitchedOffDoesNotStart) {
+  struct Case { const char* text; bool starts; };
+  const Case cases[] = {
+      {"[Desktop Entry]\nExec=x\nX-GNOME-Autostart-enabled=false\n", false},
+      {"[Desktop Entry]\nExec=x\nX-GNOME-Autostart-enabled = 0\r\n", false},
+      {"[Desktop Entry]\nExec=x\nX-GNOME-Autostart-enabled=true\n", true},
+      {"[Desktop Entry]\nExec=x\nHidden=1\n", false},
+      // Only the keys of [Desktop Entry] count, wherever the other group is.
+      {"[Desktop Action Off]\nX-GNOME-Autostart-enabled=false\nHidden=true\n[Desktop Entry]\nExec=x\n", true},
+      {"[Desktop Entry]\nExec=x\n[X-Extra]\nX-GNOME-Autostart-enabled=false\n", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StartsOnDesktop(ParseDesktopEntry(c.text), "GNOME"), c.starts) << c.text;
+}
+
+TEST(Unwrapped, FindsTheProgramThatAShellOrEnvRuns) {
+  using Words = std::vector<std::string>;
+  struct Case { Words words; Words program; };
+  const Case cases[] = {
+      {{"sh", "-c", "exec /opt/o/ordovan night.ini"}, {"/opt/o/ordovan", "night.ini"}},
+      {{"/bin/sh", "-c", "'/home/me/My Programs/ordovan' \"night shift.ini\""},
+       {"/home/me/My Programs/ordovan", "night shift.ini"}},
+      {{"bash", "-lc", "exec \"/a b/ordovan\" x\\ y"}, {"/a b/ordovan", "x y"}},
+      {{"/usr/bin/bash", "--norc", "-e", "-c", "LANG=C exec -- /usr/bin/app -v"}, {"/usr/bin/app", "-v"}},
+      // The log redirection that the README suggests for an autostart file.
+      {{"sh", "-c", "exec '/home/me/ordovan/ordovan' >>'/home/me/ordovan/ordovan.log' 2>&1"},
+       {"/home/me/ordovan/ordovan"}},
+      {{"sh", "-c", "/usr/bin/app>/dev/null 2> /tmp/err >&2"}, {"/usr/bin/app"}},
+      {{"sh", "-c", "exec app 'a;b' \"c|d\" '$x'"}, {"app", "a;b", "c|d", "$x"}},
+      {{"env", "-i", "-u", "HOME", "LANG=C", "A=1", "/usr/bin/app", "B=2"}, {"/usr/bin/app", "B=2"}},
+      {{"/usr/bin/env", "--unset=X", "-CDIR", "--", "app"}, {"app"}},
+      // Wrappers in wrappers.
+      {{"env", "DISPLAY=:0", "sh", "-c", "exec env -u X /opt/app --tray"}, {"/opt/app", "--tray"}},
+      // Anything the shell would interpret stays the shell's command.
+      {{"sh", "-c", "sleep 5; exec app"}, {"sh", "-c", "sleep 5; exec app"}},
+      {{"sh", "-c", "app && other"}, {"sh", "-c", "app && other"}},
+      {{"sh", "-c", "app | tee log"}, {"sh", "-c", "app | tee log"}},
+      {{"sh", "-c", "exec $(which app)"}, {"sh", "-c", "exec $(which app)"}},
+      {{"sh", "-c", "exec `which app`"}, {"sh", "-c", "exec `which app`"}},
+      {{"sh", "-c", "exec \"$HOME/app\""}, {"sh", "-c", "exec \"$HOME/app\""}},
+      {{"sh", "-c", "exec ~/app"}, {"sh", "-c", "exec ~/app"}},
+      {{"sh", "-c", "exec app *.txt"}, {"sh", "-c", "exec app *.txt"}},
+      {{"sh", "-c", "app < input"}, {"sh", "-c", "app < input"}},
+      {{"sh", "-c", "app >log more"}, {"sh", "-c", "app >log more"}},
+      {{"sh", "-c", "app &"}, {"sh", "-c", "app &"}},
+      {{"sh", "-c", "a\nb"}, {"sh", "-c", "a\nb"}},
+      {{"sh", "-c", "if true; then app; fi"}, {"sh", "-c", "if true; then app; fi"}},
+      {{"sh", "-c", "exec 'unclosed"}, {"sh", "-c", "exec 'unclosed"}},
+      {{"sh", "-c", "exec"}, {"sh", "-c", "exec"}},
+      {{"sh", "-c", "exec -a name app"}, {"sh", "-c", "exec -a name app"}},
+      // Not the -c form: a script file, or an option with a value.
+      {{"sh", "/home/me/start.sh"}, {"sh", "/home/me/start.sh"}},
+      {{"bash", "-o", "posix", "-c", "app"}, {"bash", "-o", "posix", "-c", "app"}},
+      {{"env", "-S", "app -x"}, {"env", "-S", "app -x"}},
+      {{"env", "A=1"}, {"env", "A=1"}},
+      {{"/usr/bin/app", "-c", "exec x"}, {"/usr/bin/app", "-c", "exec x"}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& word : c.words) shown += "[" + word + "]";
+    EXPECT_EQ(Unwrapped(c.words), c.program) << shown;
+  }
+}
+
+TEST(Unwrapped, AppliesToDesktopAndUnitCommands) {
+  EXPECT_EQ(DesktopExecWords("sh -c \"exec '/home/me/ordovan/ordovan' >>'/home/me/ordovan/ordovan.log' 2>&1\""),
+            std::vector<std::string>{"/home/me/ordovan/ordovan"});
+  EXPECT_EQ(UnitExecStartWords("[Service]\nExecStart=/usr/bin/env A=1 /bin/sh -c 'exec %h/o/ordovan x.ini'\n",
+                               "/home/me"),
+            (std::vector<std::string>{"/home/me/o/ordovan", "x.ini"}));
+}
+
+TEST(UnitExecStartWords, ReadsContinuedLinesPrefixesAndResets) {
+  struct Case { const char* unit; std::vector<std::string> words; };
+  const Case cases[] = {
+      {"[Service]\nExecStart=/opt/o/ordovan \\\n    night.ini\n", {"/opt/o/ordovan", "night.ini"}},
+      {"[Service]\r\nExecStart=/opt/o/ordovan \\\r\n# a comment between\r\n  night.ini\r\n",
+       {"/opt/o/ordovan", "night.ini"}},
+      {"[Service]\nExecStart=\\\n/opt/o/ordovan\n", {"/opt/o/ordovan"}},
+      // Two backslashes: an escaped one, and the line ends there.
+      {"[Service]\nExecStart=/opt/o/ordovan a\\\\\nb=c\n", {"/opt/o/ordovan", "a\\"}},
+      // A continued key line belongs to the group it started in.
+      {"[Service]\nType=exec\\\n[Install]\nExecStart=/opt/o/ordovan\n", {"/opt/o/ordovan"}},
+      {"[Service]\nExecStart=-/opt/o/ordovan x\n", {"/opt/o/ordovan", "x"}},
+      {"[Service]\nExecStart=:+/opt/o/ordovan x\n", {"/opt/o/ordovan", "x"}},
+      {"[Service]\nExecStart=!!/opt/o/ordovan x\n", {"/opt/o/ordovan", "x"}},
+      // @: the second word is the program's argv[0], not its first argument.
+      {"[Service]\nExecStart=@/opt/o/ordovan ordovan-night night.ini\n", {"/opt/o/ordovan", "night.ini"}},
+      {"[Service]\nExecStart=-@/opt/o/ordovan ordovan\n", {"/opt/o/ordovan"}},
+      // An empty ExecStart= clears the ones before it.
+      {"[Service]\nExecStart=/first\nExecStart=\nExecStart=/opt/o/ordovan\n", {"/opt/o/ordovan"}},
+      {"[Service]\nExecStart=/first\nExecStart=\n", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UnitExecStartWords(c.unit, "/home/me"), c.words) << c.unit;
+}
+
+TEST(StartupApprovedOff, OddFirstByteSwitchesTheEntryOff) {
+  using namespace std::string_view_literals;
+  struct Case { std::string_view value; bool off; };
+  const Case cases[] = {
+      {"\x02\0\0\0\0\0\0\0\0\0\0\0"sv, false},
+      {"\x06\0\0\0\0\0\0\0\0\0\0\0"sv, false},
+      {"\x03\0\0\0\xd4\x0d\x43\x8d\xc8\x3b\xd9\x01"sv, true},
+      {"\x01\0\0\0"sv, true},
+      {"\x07"sv, true},
+      {"\x63\x60\x60\x60"sv, true},
+      {"\0"sv, false},
+      {""sv, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StartupApprovedOff(c.value), c.off) << (c.value.empty() ? -1 : static_cast<unsigned char>(c.value[0]));
+  }
+}
+
 }  // namespace

@@ -82,3 +82,14 @@ std::string TerminalTitleSequence(const std::string& title) {
   sequence += '\a';
   return sequence;
 }
+
+bool IsInterpreterName(std::string_view name) {
+  // Versioned names count too: python3.11, perl5.36, lua5.4.
+  std::string_view stem = name.substr(0, name.find_first_of("0123456789"));
+  for (std::string_view interpreter : {"sh", "bash", "dash", "zsh", "ksh", "mksh", "fish", "env",
+                                       "python", "perl", "ruby", "node", "nodejs", "php", "lua",
+                                       "tclsh", "wish"}) {
+    if (stem == interpreter && (stem.size() == name.size() || name[stem.size()] != '-')) return true;
+  }
+  return false;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Blanks, tabs and line ends separate arguments. Single quotes keep everything
@@ -27,3 +28,8 @@ std::vector<std::string> ProgramCandidates(const std::string& name, const char* 
 // every control byte of the title written as '?', so that text from the
 // configuration can neither end the sequence early nor start another one.
 std::string TerminalTitleSequence(const std::string& title);
+
+// Whether a program file's name is that of a script interpreter (a shell,
+// env, Python, Perl, Ruby, Node.js, PHP, Lua, Tcl): a process that runs
+// one may be running a script, which its command line names.
+bool IsInterpreterName(std::string_view programName);

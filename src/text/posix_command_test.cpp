@@ -52,4 +52,13 @@ TEST(TerminalTitleSequence, ControlBytesCannotEscapeTheTitle) {
   EXPECT_EQ(TerminalTitleSequence("caf\xC3\xA9 \xFE"), "\x1B]0;caf\xC3\xA9 \xFE\a");
 }
 
+TEST(IsInterpreterName, ShellsAndScriptingLanguagesWithTheirVersions) {
+  for (const char* name : {"sh", "bash", "dash", "python3", "python3.11", "perl", "perl5.36", "node", "env"}) {
+    EXPECT_TRUE(IsInterpreterName(name)) << name;
+  }
+  for (const char* name : {"sleep", "bash-completion", "shx", "pythonista", "", "firefox"}) {
+    EXPECT_FALSE(IsInterpreterName(name)) << name;
+  }
+}
+
 }  // namespace

@@ -1585,4 +1585,163 @@ TEST(EndToEnd, WindowsWaitsForAWindowAndForTheTray) {
   EXPECT_NE(tray.output.find("\xFE Ready: tray ("), std::string::npos) << tray.output;
 }
 
+
+// --check reads the logon places as a desktop does: past a Run value larger
+// than 64 KiB, without the entries that Task Manager's Startup tab or
+// X-GNOME-Autostart-enabled switched off, through sh -c and env wrappers and
+// continued unit lines; a file too large to be a desktop file is named.
+TEST(EndToEnd, CheckReadsLogonPlacesAsTheDesktopStartsThem) {
+  ProgramDir dir;
+  const std::string helper = Helper("record_args");
+  dir.Write("ordovan.ini", "[File1]\nName=" + helper + "\nCmdS=" + ForTarget(dir.Root() / "a.txt") +
+                               "\nSize=wait\n");
+  std::vector<std::string> places;
+  std::string notChecked;
+  std::vector<std::function<void()>> cleanUp;
+  if (TheTarget().windows) {
+    auto run = [&](std::vector<std::string> words) {
+      std::vector<std::string> argv = TheTarget().runner;
+      argv.insert(argv.end(), words.begin(), words.end());
+      return RunProgram(argv, StandardOutput::File, dir.Root().string());
+    };
+    const std::string software = "Software\\Microsoft\\Windows\\CurrentVersion";
+    const std::string key = "HKCU\\" + software + "\\Run";
+    const std::string approved = "HKCU\\" + software + "\\Explorer\\StartupApproved";
+    const std::string program = "\"" + ForTarget(dir.Program()) + "\"";
+    cleanUp.push_back([=] {
+      for (const char* value : {"AAAOrdovanBig", "OrdovanTestRun", "OrdovanTestOff", "OrdovanHelper"}) {
+        run({"reg", "delete", key, "/v", value, "/f"});
+        run({"reg", "delete", approved + "\\Run", "/v", value, "/f"});
+      }
+      run({"reg", "delete", approved + "\\StartupFolder", "/v", "OrdovanTestOff.lnk", "/f"});
+    });
+    // A value of more than 64 KiB, first in the key (added first, and first
+    // by name, in which order Wine keeps a key's values). reg add cannot
+    // write it: a command line holds at most 32767 characters.
+    std::u16string big = u"\uFEFFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\" +
+                         std::u16string(software.begin(), software.end()) +
+                         u"\\Run]\r\n\"AAAOrdovanBig\"=\"C:\\\\Tools\\\\big.exe " + std::u16string(40000, u'x') +
+                         u"\"\r\n";
+    dir.Write("big.reg", std::string(reinterpret_cast<const char*>(big.data()), big.size() * 2));
+    ASSERT_EQ(run({"reg", "import", ForTarget(dir.Dir() / "big.reg")}).status, 0);
+    ASSERT_EQ(run({"reg", "add", key, "/v", "OrdovanTestRun", "/d", program, "/f"}).status, 0);
+    ASSERT_EQ(run({"reg", "add", key, "/v", "OrdovanTestOff", "/d", program, "/f"}).status, 0);
+    ASSERT_EQ(run({"reg", "add", key, "/v", "OrdovanHelper", "/d", "\"" + helper + "\" --tray", "/f"}).status, 0);
+    // Task Manager's switches: 03 off, 06 on, for a Run value; 01 off for a
+    // shortcut of the Startup folder, named with its file name. Value names
+    // match in any letter case, as the registry's do.
+    const std::string off = "030000005b0dc5d8a3b0d901", on = "060000000000000000000000";
+    ASSERT_EQ(run({"reg", "add", approved + "\\Run", "/v", "ordovantestoff", "/t", "REG_BINARY", "/d", off, "/f"})
+                  .status, 0);
+    ASSERT_EQ(run({"reg", "add", approved + "\\Run", "/v", "OrdovanHelper", "/t", "REG_BINARY", "/d", on, "/f"})
+                  .status, 0);
+    ASSERT_EQ(run({"reg", "add", approved + "\\StartupFolder", "/v", "OrdovanTestOff.lnk", "/t", "REG_BINARY",
+                   "/d", "010000000000000000000000", "/f"})
+                  .status, 0);
+    const std::string probe = ForTarget(fs::path(TheTarget().helpers).parent_path() / "shortcut_probe.exe");
+    for (const char* name : {"OrdovanTest", "OrdovanTestOff"}) {
+      RunResult shortcut = run({probe, name, ForTarget(dir.Program())});
+      ASSERT_EQ(shortcut.status, 0) << shortcut.errors;
+      if (places.empty()) places.push_back(shortcut.output.substr(0, shortcut.output.find_last_not_of("\r\n") + 1));
+      cleanUp.push_back([=] { run({probe, "--remove", name}); });
+    }
+    places.push_back(key + ": OrdovanTestRun");
+    places.push_back(key + ": OrdovanHelper");
+  } else {
+    const fs::path config = dir.Root() / "config";
+    auto write = [](const fs::path& path, const std::string& text) {
+      fs::create_directories(path.parent_path());
+      std::ofstream(path) << text;
+    };
+    const std::string program = dir.Program().string();
+    // The log redirection that the README gives for an autostart file.
+    write(config / "autostart/ordovan.desktop",
+          "[Desktop Entry]\nType=Application\nName=Ordovan\nExec=sh -c \"exec '" + program + "' >>'" +
+              (dir.Root() / "ordovan.log").string() + "' 2>&1\"\n");
+    write(config / "autostart/off.desktop", "[Desktop Entry]\nType=Application\nName=Off\nExec=" + program +
+                                                "\nX-GNOME-Autostart-enabled=false\n");
+    write(config / "autostart/helper.desktop",
+          "[Desktop Entry]\nType=Application\nName=Helper\nExec=env -u X bash -c \"exec '" + helper +
+              "' --tray\"\n");
+    write(config / "autostart/huge.desktop",
+          "[Desktop Entry]\nType=Application\nExec=" + program + "\n" + std::string(1 << 20, '#') + "\n");
+    write(config / "systemd/user/ordovan.service",
+          "[Unit]\nDescription=Ordovan\n[Service]\nExecStart=/usr/bin/env LANG=C.UTF-8 \\\n    " + program +
+              " ordovan.ini\n");
+    fs::create_directories(config / "systemd/user/default.target.wants");
+    fs::create_symlink(config / "systemd/user/ordovan.service",
+                       config / "systemd/user/default.target.wants/ordovan.service");
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    cleanUp.push_back([] { ::setenv("XDG_CONFIG_HOME", "/tmp/ordovan-e2e-config", 1); });
+    places = {(config / "autostart/ordovan.desktop").string(),
+              (config / "systemd/user/default.target.wants/ordovan.service").string(),
+              (config / "autostart/helper.desktop").string()};
+    notChecked = (config / "autostart/huge.desktop").string() + " (larger than 1 MiB)";
+  }
+  RunResult result = dir.Run({"--check"});
+  for (auto& clean : cleanUp) clean();
+  ExpectCleanExit(result, 4);
+  std::string rest = AfterBanner(result.output);
+  const std::string& bullet = TheTarget().bullet;
+  EXPECT_NE(rest.find(bullet + "this chain is started at logon by 2 places: " + places[0] + " and " +
+                      places[1] + ". Each runs every program of the chain again: keep one" + Eol()),
+            std::string::npos)
+      << rest;
+  EXPECT_NE(rest.find(bullet + "line 2: [File1] Name \"" + helper + "\": also started at logon by " +
+                      places[2] + ", so it runs twice. Start it from one place only" + Eol()),
+            std::string::npos)
+      << rest;
+  if (notChecked.empty()) {
+    EXPECT_EQ(rest.find("Not checked"), std::string::npos) << rest;
+  } else {
+    EXPECT_NE(rest.find(bullet + "Not checked, cannot be read: " + notChecked + Eol()), std::string::npos) << rest;
+  }
+  EXPECT_TRUE(rest.ends_with(bullet + "1 entry, 2 findings" + Eol())) << rest;
+}
+
+// Windows: window:TEXT matches titles in any letter case, by the system's
+// case mapping (Cyrillic too), and never Ordovan's own console window, whose
+// title ("Ordovan [sleep:3]") holds the text of the second condition.
+TEST(EndToEnd, WindowsWindowConditionIgnoresLetterCaseAndItsOwnConsole) {
+  if (!TheTarget().windows) GTEST_SKIP() << "Windows: windows and their titles";
+  const std::string display = ":" + std::to_string(80 + ::getpid() % 9);
+  pid_t screen = ::fork();
+  if (screen == 0) {
+    int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", nullptr);
+    ::_exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ::setenv("DISPLAY", display.c_str(), 1);
+  struct Restore {
+    pid_t screen;
+    ~Restore() {
+      ::unsetenv("DISPLAY");
+      ::kill(screen, SIGTERM);
+      ::waitpid(screen, nullptr, 0);
+    }
+  } restore{screen};
+
+  ProgramDir dir;
+  const std::string probe = ForTarget(fs::path(TheTarget().helpers).parent_path() / "window_probe.exe");
+  dir.Write("ordovan.ini", "[File1]\r\nName=" + probe +
+                               "\r\nCmdS=\"Probe \xD0\x9F\xD0\xBE\xD1\x87\xD1\x82\xD0\xB0 - Inbox\" 1000 8000\r\n"
+                               "Size=normal\r\nTime=20\r\nUntil=window:\xD0\xBF\xD0\x9E\xD0\xA7\xD1\x82\xD0\xB0 - "
+                               "iNBOX\r\n");
+  RunResult window = dir.Run({});
+  EXPECT_EQ(window.status, 0) << window.output;
+  EXPECT_NE(window.output.find("\xFE Ready: window:"), std::string::npos) << window.output;
+  EXPECT_LT(window.seconds, 15.0);
+
+  // A console window of its own, as a shortcut gives it, titled by the pause.
+  dir.Write("ordovan.ini", "[File1]\r\nUntil=window:Ordovan [sleep:\r\nTime=3\r\n");
+  std::vector<std::string> argv = TheTarget().runner;
+  argv.insert(argv.end(), {"start", "/wait", ForTarget(dir.Program())});
+  RunResult own = RunProgram(argv, StandardOutput::File, dir.Root().string(), 60);
+  EXPECT_EQ(own.status, 5) << "its own console's title was taken for the window";
+  EXPECT_GE(own.seconds, 3.0);
+}
+
 }  // namespace

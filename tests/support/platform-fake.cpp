@@ -178,6 +178,7 @@ void WriteStandardError(std::string_view bytes) {
 }
 
 void SetWindowTitle(const std::string& title) {
+  state.monotonicMilliseconds += state.millisecondsPerTitle;
   state.titles.push_back(title);
   state.events.push_back(fake::Title(title));
 }
@@ -300,6 +301,7 @@ namespace {
 
 bool HoldsNow(const std::string& key) {
   ++state.conditionChecks;
+  state.monotonicMilliseconds += state.millisecondsPerCheck;
   auto from = state.holdsFrom.find(key);
   return from != state.holdsFrom.end() && state.monotonicMilliseconds >= from->second;
 }

@@ -112,6 +112,9 @@ struct Platform {
   std::vector<platform::BusyCounters> busy;
   std::size_t busyReads = 0;
   int conditionChecks = 0;
+  // What a title and a condition check cost on the clock (slow steps).
+  std::uint64_t millisecondsPerTitle = 0;
+  std::uint64_t millisecondsPerCheck = 0;
   int sleptMilliseconds = 0;
 
   // Everything in the order it happened.
