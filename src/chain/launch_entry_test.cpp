@@ -16,8 +16,9 @@ class LaunchEntryTest : public FakePlatformTest {
     UseOutput(platform::OutputKind::Console);
   }
   // Starts an entry of these texts as a run does: decided, then launched.
-  static bool Launch(const std::string& name, const std::string& cmdS, const std::string& size) {
-    ChainEntry entry = EntryOf({name, cmdS, size});
+  static bool Launch(const std::string& name, const std::string& cmdS, const std::string& size,
+                     const std::string& dir = "") {
+    ChainEntry entry = EntryOf({name, cmdS, size, 0, dir});
     return LaunchEntry(entry, DecideStart(entry));
   }
 };
@@ -71,7 +72,35 @@ TEST_F(LaunchEntryTest, WaitStartsTheCommandLineAndWritesItsResult) {
 TEST_F(LaunchEntryTest, FailedStartWritesFailedAndReportsIt) {
   fake::state.unstartable = {"missing.exe"};
   EXPECT_FALSE(Launch("missing.exe", "", "wait"));
-  EXPECT_EQ(fake::state.Output(), Bullet() + "<\"missing.exe\" > failed!" + Eol());
+  EXPECT_EQ(fake::state.Output(), Bullet() + "<\"missing.exe\" > failed!" + Eol() + Bullet() +
+                                      "missing.exe: No such file or directory" + Eol());
+}
+
+// What cannot start says why, in the form of the missing-file report.
+TEST_F(LaunchEntryTest, FailedLineIsFollowedByItsReason) {
+  const char* kNowhere = kWindowsBuild ? "C:\\does\\not\\exist" : "/does/not/exist";
+  struct Case {
+    Slot slot;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"/nonexistent/prog", "", "wait"}, "/nonexistent/prog: no such file"},
+      {{"tool", "", "wait", 0, kNowhere}, std::string(kNowhere) + ": no such folder (Dir)"},
+      {{"tool", "", "hide", 0, "plain"}, "C:\\Chain\\plain: not a folder (Dir)"},
+#ifndef _WIN32
+      {{"report.html", "", "normal"}, "report.html: no program opens it"},
+#endif
+  };
+  for (const Case& c : cases) {
+    fake::Reset();
+    fake::state.anyProgramExists = false;
+    fake::state.folders = {"C:\\Chain\\work"};
+    fake::state.files = {{"C:\\Chain\\plain", ""}, {"report.html", ""}};
+    UseOutput(platform::OutputKind::Console);
+    EXPECT_FALSE(Launch(c.slot.Name, c.slot.CmdS, c.slot.Size, c.slot.Dir)) << c.reason;
+    EXPECT_TRUE(fake::state.Output().ends_with("> failed!" + Eol() + Bullet() + c.reason + Eol()))
+        << fake::state.Output();
+  }
 }
 
 TEST_F(LaunchEntryTest, ShellStartThatWorksWritesNothing) {
@@ -82,10 +111,14 @@ TEST_F(LaunchEntryTest, ShellStartThatWorksWritesNothing) {
 
 // A document the desktop could not open is a failed start, not silence.
 TEST_F(LaunchEntryTest, ShellStartThatFailsWritesFailedWithTheNameAsItStands) {
+  // Windows finds no such file before it asks the shell; POSIX takes the
+  // name for a program on PATH, and the system says why it did not start.
+  const std::string reason = kWindowsBuild ? "no such file" : "No such file or directory";
   fake::state.unstartable = {"C:\\missing doc.txt"};
   EXPECT_FALSE(Launch("C:\\missing doc.txt", "-p", "hide"));
   EXPECT_EQ(Events(), (EventList{fake::Open("C:\\missing doc.txt", "-p", ShowState::Hidden),
-                                 fake::Write(Bullet() + "<C:\\missing doc.txt> failed!" + Eol())}));
+                                 fake::Write(Bullet() + "<C:\\missing doc.txt> failed!" + Eol()),
+                                 fake::Write(Bullet() + "C:\\missing doc.txt: " + reason + Eol())}));
 }
 
 // Output waiting in the buffer for a file or a pipe is handed over before any

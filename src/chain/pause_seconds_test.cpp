@@ -32,12 +32,18 @@ TEST_F(PauseSecondsTest, EachStepWritesThenSetsTheTitleThenSleeps) {
                           fake::Title("Ordovan [sleep:1]"), fake::Sleep(1000)}));
 }
 
-TEST_F(PauseSecondsTest, WindowsFilesAndPipesGetTheRowsAsBytes) {
-  UseOutput(platform::OutputKind::Blocks);
-  PauseSeconds(2);
-  FinalWriteOut();
-  EXPECT_EQ(fake::state.Output(), Step(" 2") + Step(" 1"));
-  EXPECT_EQ(fake::state.sleptMilliseconds, 2000);
+// A Windows file or pipe gets the pause as one line too: rows ended by a
+// lone carriage return would show as one line per second in Notepad and as
+// a single joined line to find and more.
+TEST_F(PauseSecondsTest, WindowsFilesAndPipesGetThePauseAsOneLine) {
+  for (platform::OutputKind kind : {platform::OutputKind::Blocks, platform::OutputKind::CharDevice}) {
+    fake::Reset();
+    UseOutput(kind);
+    PauseSeconds(2);
+    FinalWriteOut();
+    EXPECT_EQ(fake::state.Output(), Bullet() + "Sleep:  2" + Eol());
+    EXPECT_EQ(fake::state.sleptMilliseconds, 2000);
+  }
 }
 
 // A log or a pipe gets one whole line when the pause begins, no rows and no

@@ -62,9 +62,10 @@ TEST_F(RunChainTest, FailedStartIsReportedAndTheChainGoesOn) {
   table[2] = {"next.exe", "", "wait", 0};
   EXPECT_FALSE(RunChain(TableChain()).everyStartSucceeded);
   const std::string failed = Bullet() + "<\"gone.exe\" > failed!" + Eol();
+  const std::string why = Bullet() + "gone.exe: No such file or directory" + Eol();
   EXPECT_EQ(fake::state.writes,
-            (std::vector<std::string>{RunLine("gone.exe"), failed, Bullet() + "Sleep:  1\r",
-                                      RunLine("gone.exe"), failed, RunLine("next.exe"),
+            (std::vector<std::string>{RunLine("gone.exe"), failed, why, Bullet() + "Sleep:  1\r",
+                                      RunLine("gone.exe"), failed, why, RunLine("next.exe"),
                                       Bullet() + "<\"next.exe\" > done!" + Eol()}));
 }
 
@@ -98,7 +99,7 @@ TEST_F(RunChainTest, DirIsTheFolderTheEntryStartsIn) {
   // No start is tried in a folder that is not there.
   EXPECT_EQ(starts, (EventList{fake::Wait("tool.exe", "-x", "C:\\Chain\\work"),
                                fake::Open("doc.txt", "", ShowState::Shown, absolute)}));
-  EXPECT_EQ(fake::state.writes.back(), Bullet() + "<tool.exe> failed!" + Eol());
+  EXPECT_EQ(fake::state.writes.back(), Bullet() + "C:\\Chain\\missing: no such folder (Dir)" + Eol());
 }
 
 TEST_F(RunChainTest, ExpandYesExpandsNameCmdSAndDirAndTheRunLineShowsIt) {

@@ -21,8 +21,12 @@ struct OutputChannel {
   // Consoles and POSIX lines: the operation being written, handed over whole.
   std::string operation;
   std::size_t bulletBytes = 0;
-  // A countdown row stands on the console, the cursor at its start.
+  // A countdown row stands on the console, the cursor at its start, and how
+  // many columns it takes.
   bool rowShown = false;
+  std::size_t rowColumns = 0;
+  // The bullet and its blank as this output takes them.
+  std::string bullet;
   std::int32_t errorCode = 0;
 };
 
@@ -40,6 +44,7 @@ bool TryOpen() {
   channel.open = true;
   channel.kind = kind;
   channel.count = 0;
+  channel.bullet = platform::OutputBullet();
   return true;
 }
 
@@ -88,12 +93,23 @@ std::string FormatNumber(std::int32_t number, int width) {
   return digits;
 }
 
+// The columns a row of UTF-8 text takes: one a character, the carriage
+// return at its end none.
+std::size_t Columns(std::string_view row) {
+  std::size_t columns = 0;
+  for (char c : row) {
+    auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80 && c != '\r') ++columns;
+  }
+  return columns;
+}
+
 void WritePiece(const Piece& piece) {
   if (!TryOpen()) return;
   switch (piece.kind) {
     case Piece::Kind::Bullet:
-      if (channel.operation.empty()) channel.bulletBytes = piece.text.size();
-      AppendBytes(piece.text.data(), piece.text.size());
+      if (channel.operation.empty()) channel.bulletBytes = channel.bullet.size();
+      AppendBytes(channel.bullet.data(), channel.bullet.size());
       break;
     case Piece::Kind::Text:
       if (channel.kind == platform::OutputKind::Console) {
@@ -124,8 +140,10 @@ void Flush(bool endsWithRow) {
   }
   switch (channel.kind) {
     case platform::OutputKind::Console:
-      Failed(platform::WriteConsoleText({channel.operation, channel.bulletBytes, channel.rowShown}));
+      Failed(platform::WriteConsoleText(
+          {channel.operation, channel.bulletBytes, channel.rowShown, channel.rowColumns}));
       channel.rowShown = endsWithRow;
+      channel.rowColumns = endsWithRow ? Columns(channel.operation) : 0;
       break;
     case platform::OutputKind::Lines:
       Failed(platform::WriteStandardOutput(channel.operation.data(), channel.operation.size()));
@@ -176,7 +194,7 @@ void PrintText(std::initializer_list<Piece> pieces) {
 
 bool CountdownAsRow() {
   TryOpen();
-  return channel.kind != platform::OutputKind::Lines;
+  return channel.kind == platform::OutputKind::Console;
 }
 
 void HandOverBeforeStart() {

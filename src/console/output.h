@@ -8,7 +8,7 @@
 //  - Windows, a file or a pipe: the bytes go through one 128-byte buffer and
 //    leave only in full blocks, the rest just before a program is started and
 //    at the orderly end of the program (another character device gets each
-//    operation at once).
+//    operation at once); a countdown is one line.
 //  - POSIX, anything but a terminal: each whole line is handed over with one
 //    write as soon as it is complete, and a countdown is one line.
 // A write the system refuses makes the operation that noticed it raise
@@ -25,8 +25,11 @@
 //
 // The bullet that opens every progress line, and the line end. Windows writes
 // the single byte 0xFE (a small square in the OEM code page; a console shows
-// U+25A0) and CR LF; a POSIX terminal would show a lone 0xFE as an invalid
-// character, so there it is U+25A0 in UTF-8, and lines end with LF alone.
+// U+25A0; a Japanese, Chinese or Korean code page gets its own square) and
+// CR LF; a POSIX terminal would show a lone 0xFE as an invalid character, so
+// there it is U+25A0 in UTF-8 ('*' where the locale is not UTF-8), and lines
+// end with LF alone. kBullet is the usual one; the output takes the system's
+// (platform::OutputBullet).
 #ifdef _WIN32
 inline constexpr std::string_view kBullet = "\xFE ";
 inline constexpr std::string_view kLineEnd = "\r\n";
@@ -63,8 +66,7 @@ void PrintLine(std::initializer_list<Piece> pieces);
 void PrintText(std::initializer_list<Piece> pieces);
 
 // Whether a countdown is shown as a row rewritten in place (a console or
-// terminal, and every Windows output), rather than as one line (POSIX output
-// that is no terminal).
+// terminal), rather than as one line (a file, a pipe, a device).
 bool CountdownAsRow();
 
 // Hands whatever the buffer holds to the system, then checks for a failed

@@ -106,7 +106,7 @@ TEST_F(OutputTest, FileGetsOnlyFullBlocksUntilTheFinalWriteOut) {
     for (const std::string& block : fake::state.writes) EXPECT_EQ(block.size(), 128u);
   }
   EXPECT_EQ(fake::state.writes.size(), expected.size() / 128);
-  EXPECT_TRUE(CountdownAsRow());
+  EXPECT_FALSE(CountdownAsRow());
   FinalWriteOut();
   EXPECT_EQ(fake::state.Output(), expected);
 }

@@ -26,7 +26,7 @@ void HoldConsoleWindow() {
 
 void EndProgram(int status) {
   FinalWriteOut();
-  bool failed = status == kExitError || status == kExitConfigMissing || status == kExitStartFailed;
+  bool failed = status != kExitOk && status != kExitCheckFindings;
   if (failed && platform::ConsoleClosesWithProgram()) HoldConsoleWindow();
   platform::EndProcess(status);
 }

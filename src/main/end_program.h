@@ -10,6 +10,7 @@ inline constexpr int kExitNotReady = 5;       // the chain ran, but a condition 
 
 // The one orderly end of the program: writes out what is left of the output
 // and ends the process with the given status.
-// After a failure (1, 2, 3) a console window that would close with the
-// program stays for 15 seconds first, with a countdown row.
+// After a failure (1, 2, 3, 5) a console window that would close with the
+// program stays for 15 seconds first, with a countdown row, so that its last
+// lines can be read.
 [[noreturn]] void EndProgram(int status);

@@ -107,6 +107,14 @@ Command CommandOf(std::string_view firstArgument) {
   return Command::Run;
 }
 
+bool LooksLikeAnOption(std::string_view argument) {
+  if (argument.starts_with('-')) return true;
+  // On Windows /help or /c; a full path such as /share/x.ini has a second '/'.
+  return kSlashQuestionMark && argument.starts_with('/') && argument.find_first_of("/\\", 1) == std::string_view::npos;
+}
+
+std::string_view OptionsLine() { return "Options are --check, --help, --version"; }
+
 void PrintHelp() {
   PrintLine({Text(BannerLine())});
   PrintLine({});

@@ -20,6 +20,14 @@ std::string_view NoticeLine();
 // What the first argument asks for.
 Command CommandOf(std::string_view firstArgument);
 
+// Whether a configuration file name that was not found looks like an option
+// that was mistyped: it begins with '-' (or '/' on Windows, not a path).
+bool LooksLikeAnOption(std::string_view argument);
+
+// "Options are --check, --help, --version": said after the missing-file
+// lines for such a name.
+std::string_view OptionsLine();
+
 // The usage text and the version, through the normal output channel.
 void PrintHelp();
 void PrintVersion();

@@ -25,11 +25,13 @@ void ReportAndEnd(const Exception& error) {
 }
 
 // The missing-file lines: an empty line, the fixed text, and the path
-// looked for with the reason.
-void ReportMissingConfig(const LoadedConfig& config) {
+// looked for with the reason; for a name that looks like a mistyped option,
+// the options there are.
+void ReportMissingConfig(const LoadedConfig& config, const std::string& argument) {
   PrintLine({});
   PrintLine({Bullet(), Text("Configuration file not specified or not found!")});
   PrintLine({Bullet(), Text(config.path), Text(": "), Text(MissingReason(config))});
+  if (LooksLikeAnOption(argument)) PrintLine({Bullet(), Text(OptionsLine())});
 }
 
 // ordovan --check [CONFIG]: finds the file as a run does, checks it, and
@@ -41,7 +43,7 @@ int RunCheck(const std::vector<std::string>& arguments) {
   PrintLine({Bullet(), Text("Configuration file: "), Text(ConfigPath(directory, argument))});
   LoadedConfig config = LoadConfig(argument, directory);
   if (!config.chain) {
-    ReportMissingConfig(config);
+    ReportMissingConfig(config, argument);
     return kExitConfigMissing;
   }
   int findings = CheckChain(*config.chain, {config.path, extra, true});
@@ -50,9 +52,10 @@ int RunCheck(const std::vector<std::string>& arguments) {
 
 // A run of the chain: the status it ends with.
 int RunTheChain(const std::vector<std::string>& arguments) {
-  LoadedConfig config = LoadConfig(arguments.empty() ? "" : arguments[0], platform::LocateProgram().directory);
+  std::string argument = arguments.empty() ? "" : arguments[0];
+  LoadedConfig config = LoadConfig(argument, platform::LocateProgram().directory);
   if (!config.chain) {
-    ReportMissingConfig(config);
+    ReportMissingConfig(config, argument);
     return kExitConfigMissing;
   }
   ChainResult chain = RunChain(*config.chain);

@@ -30,6 +30,7 @@
 
 #include "platform/error_codes.h"
 #include "platform/platform.h"
+#include "text/bullet.h"
 #include "text/command_line.h"
 #include "text/ini_reader.h"
 #include "text/langinfo_locale.h"
@@ -244,6 +245,40 @@ void CollectEndedStarts() {
   while (detachedStarts > 0 && ::waitpid(-1, nullptr, WNOHANG) > 0) --detachedStarts;
 }
 
+// ---- The terminal's title.
+
+// Whether the terminal understands control sequences: TERM is set, not
+// empty and not "dumb".
+bool TerminalTakesControls() {
+  static const bool understood = [] {
+    const char* term = std::getenv("TERM");
+    return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+  }();
+  return understood;
+}
+
+// xterm's title stack: CSI 22 ; 0 t keeps the title, CSI 23 ; 0 t gives it back.
+const std::string kPushTitle = "\x1B[22;0t";
+constexpr char kPopTitle[] = "\x1B[23;0t";
+
+// The terminal a title was sent to, once one was; -1 before.
+volatile int titleTerminal = -1;
+
+void RestoreTitle() {
+  int terminal = titleTerminal;
+  if (terminal < 0) return;
+  titleTerminal = -1;
+  WriteAll(terminal, kPopTitle, sizeof kPopTitle - 1);
+}
+
+// Ctrl-C, SIGTERM and SIGHUP: the title back, then the end the signal
+// would have made (write is safe in a signal handler).
+void RestoreTitleAndDie(int signal) {
+  RestoreTitle();
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
 // ---- Processes of this user, as /proc shows them.
 
 // Calls match(proc, pid) for each process until one of this user's matches.
@@ -345,14 +380,36 @@ OutputKind OpenStandardOutput() {
 
 std::string OutputBytes(std::string_view text) { return std::string(text); }
 
+std::string OutputBullet() {
+  static const std::string bullet = [] {
+    bool set = false;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(name);
+      set = set || (value != nullptr && *value != '\0');
+    }
+    if (!set) return PosixBullet(false, "");
+    // The user's character set, read once; the character functions go back
+    // to the C locale, which the rest of the program expects.
+    std::setlocale(LC_CTYPE, "");
+    std::string codeset = ::nl_langinfo(CODESET);
+    std::setlocale(LC_CTYPE, "C");
+    return PosixBullet(true, codeset);
+  }();
+  return bullet;
+}
+
 std::int32_t WriteStandardOutput(const char* bytes, std::size_t count) {
   return WriteAll(STDOUT_FILENO, bytes, count) ? 0 : WindowsErrorFromErrno(errno);
 }
 
 std::int32_t WriteConsoleText(const ConsoleText& text) {
   // One write: the erase to the end of the row (the cursor is at its start)
-  // and the text cannot be torn apart by another writer.
-  std::string bytes = text.clearRow ? "\x1B[K" : "";
+  // and the text cannot be torn apart by another writer. A terminal without
+  // control sequences gets blanks over the old row and a carriage return.
+  std::string bytes;
+  if (text.clearRow) {
+    bytes = TerminalTakesControls() ? "\x1B[K" : std::string(text.rowColumns, ' ') + "\r";
+  }
   bytes += text.bytes;
   return WriteStandardOutput(bytes.data(), bytes.size());
 }
@@ -363,14 +420,20 @@ void SetWindowTitle(const std::string& title) {
   // The title goes to the controlling terminal, never into standard output,
   // so redirected output stays exactly as printed; a terminal that says it
   // understands no control sequences gets none.
-  static const bool understood = [] {
-    const char* term = std::getenv("TERM");
-    return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
-  }();
-  if (!understood) return;
+  if (!TerminalTakesControls()) return;
   static int terminal = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0) return;
   std::string sequence = TerminalTitleSequence(title);
+  if (titleTerminal < 0) {
+    // The first title: the terminal keeps the one it had, which every end
+    // of the process gives back.
+    sequence = kPushTitle + sequence;
+    titleTerminal = terminal;
+    struct sigaction restore {};
+    restore.sa_handler = RestoreTitleAndDie;
+    ::sigemptyset(&restore.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &restore, nullptr);
+  }
   WriteAll(terminal, sequence.data(), sequence.size());
 }
 
@@ -787,6 +850,9 @@ void SleepMilliseconds(std::uint32_t milliseconds) {
   CollectEndedStarts();
 }
 
-void EndProcess(int status) { std::exit(status); }
+void EndProcess(int status) {
+  RestoreTitle();
+  std::exit(status);
+}
 
 }  // namespace platform

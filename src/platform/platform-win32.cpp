@@ -15,15 +15,12 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
+#include "text/bullet.h"
 #include "text/command_line.h"
 
 namespace platform {
@@ -45,10 +42,13 @@ std::wstring Wide(std::string_view utf8) {
 // a character the code page cannot hold becomes the system's '?').
 std::string Narrow(std::wstring_view wide, UINT codePage = CP_UTF8) {
   if (wide.empty()) return {};
-  int length = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+  // In an ANSI code page a character it cannot hold is '?', never the
+  // system's "best fit" (Jörg as Jorg: a path that looks right and is wrong).
+  DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  int length = WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), nullptr,
                                    0, nullptr, nullptr);
   std::string text(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
+  WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), text.data(), length,
                       nullptr, nullptr);
   return text;
 }
@@ -443,6 +443,8 @@ std::string OutputBytes(std::string_view text) {
   return Narrow(Wide(text), CP_ACP);
 }
 
+std::string OutputBullet() { return AnsiBullet(GetACP()); }
+
 std::int32_t WriteStandardOutput(const char* bytes, std::size_t count) {
   DWORD written = 0;
   if (WriteFile(standardOutput, bytes, static_cast<DWORD>(count), &written, nullptr)) return 0;
@@ -740,7 +742,8 @@ StartResult ShellOpen(const StartRequest& start) {
   // Values above 32 mean success; the rest are error codes.
   INT_PTR code = reinterpret_cast<INT_PTR>(result);
   if (code > 32) return {true, {}};
-  return {false, SystemMessage(code == SE_ERR_NOASSOC ? ERROR_NO_ASSOCIATION : static_cast<DWORD>(code))};
+  if (code == SE_ERR_NOASSOC || code == SE_ERR_ASSOCINCOMPLETE) return {false, "no program opens it"};
+  return {false, SystemMessage(static_cast<DWORD>(code))};
 }
 
 bool ProgramRunning(const std::string& programPath) {
@@ -817,45 +820,69 @@ const SocketCalls& Sockets() {
 
 // A host's addresses, looked up once on a thread of its own: a resolver that
 // answers slowly, or never, holds up no pause. A lookup that found nothing
-// is made again at the next check.
+// is made again at the next check. The thread and the table of lookups each
+// hold a reference; the last to let go frees it. (System threads and locks:
+// the C++ ones would bring a threads library into the program.)
 struct HostLookup {
-  std::mutex mutex;
+  SRWLOCK lock = SRWLOCK_INIT;
+  LONG references = 2;
   bool done = false;
+  std::wstring host, port;
   std::vector<sockaddr_storage> addresses;
   std::vector<int> lengths;
 };
 
-std::shared_ptr<HostLookup> LookUp(const std::string& host, int port) {
-  static std::map<std::string, std::shared_ptr<HostLookup>> lookups;
-  std::shared_ptr<HostLookup>& lookup = lookups[host + " " + std::to_string(port)];
-  if (lookup) {
-    std::lock_guard<std::mutex> lock(lookup->mutex);
-    if (!lookup->done || !lookup->addresses.empty()) return lookup;
+void Release(HostLookup* lookup) {
+  if (InterlockedDecrement(&lookup->references) == 0) delete lookup;
+}
+
+DWORD WINAPI LookUpHost(LPVOID parameter) {
+  auto* lookup = static_cast<HostLookup*>(parameter);
+  const SocketCalls& sockets = Sockets();
+  ADDRINFOW hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  ADDRINFOW* found = nullptr;
+  bool resolved = sockets.getAddrInfo(lookup->host.c_str(), lookup->port.c_str(), &hints, &found) == 0;
+  AcquireSRWLockExclusive(&lookup->lock);
+  for (ADDRINFOW* address = resolved ? found : nullptr; address != nullptr; address = address->ai_next) {
+    sockaddr_storage storage{};
+    std::memcpy(&storage, address->ai_addr, std::min<std::size_t>(address->ai_addrlen, sizeof storage));
+    lookup->addresses.push_back(storage);
+    lookup->lengths.push_back(static_cast<int>(address->ai_addrlen));
   }
-  auto fresh = std::make_shared<HostLookup>();
-  try {
-    std::thread([fresh, host, port] {
-      const SocketCalls& sockets = Sockets();
-      ADDRINFOW hints{};
-      hints.ai_socktype = SOCK_STREAM;
-      ADDRINFOW* found = nullptr;
-      bool resolved =
-          sockets.getAddrInfo(Wide(host).c_str(), std::to_wstring(port).c_str(), &hints, &found) == 0;
-      std::lock_guard<std::mutex> lock(fresh->mutex);
-      for (ADDRINFOW* address = resolved ? found : nullptr; address != nullptr; address = address->ai_next) {
-        sockaddr_storage storage{};
-        std::memcpy(&storage, address->ai_addr, std::min<std::size_t>(address->ai_addrlen, sizeof storage));
-        fresh->addresses.push_back(storage);
-        fresh->lengths.push_back(static_cast<int>(address->ai_addrlen));
-      }
-      if (found != nullptr) sockets.freeAddrInfo(found);
-      fresh->done = true;
-    }).detach();
-  } catch (const std::system_error&) {
-    fresh->done = true;  // no thread to be had: this check finds nothing
+  lookup->done = true;
+  ReleaseSRWLockExclusive(&lookup->lock);
+  if (found != nullptr) sockets.freeAddrInfo(found);
+  Release(lookup);
+  return 0;
+}
+
+// The addresses found so far; false while the lookup has no answer.
+bool LookedUp(const std::string& host, int port, std::vector<sockaddr_storage>& addresses,
+              std::vector<int>& lengths) {
+  static std::map<std::string, HostLookup*> lookups;
+  HostLookup*& lookup = lookups[host + " " + std::to_string(port)];
+  if (lookup != nullptr) {
+    AcquireSRWLockShared(&lookup->lock);
+    bool done = lookup->done;
+    addresses = lookup->addresses;
+    lengths = lookup->lengths;
+    ReleaseSRWLockShared(&lookup->lock);
+    if (!done) return false;
+    if (!addresses.empty()) return true;
+    Release(lookup);  // found nothing: look again
   }
-  lookup = fresh;
-  return lookup;
+  lookup = new HostLookup;
+  lookup->host = Wide(host);
+  lookup->port = std::to_wstring(port);
+  HANDLE thread = CreateThread(nullptr, 0, LookUpHost, lookup, 0, nullptr);
+  if (thread == nullptr) {
+    lookup->done = true;  // no thread to be had: this check finds nothing
+    Release(lookup);
+    return false;
+  }
+  CloseHandle(thread);
+  return false;
 }
 
 }  // namespace
@@ -865,13 +892,7 @@ bool PortAccepts(const std::string& host, int port, std::uint32_t limitMilliseco
   if (!sockets.usable) return false;
   std::vector<sockaddr_storage> addresses;
   std::vector<int> lengths;
-  {
-    std::shared_ptr<HostLookup> lookup = LookUp(host, port);
-    std::lock_guard<std::mutex> lock(lookup->mutex);
-    if (!lookup->done) return false;
-    addresses = lookup->addresses;
-    lengths = lookup->lengths;
-  }
+  if (!LookedUp(host, port, addresses, lengths)) return false;
   // Every address at once, each connection without blocking; a select set
   // holds at most FD_SETSIZE sockets.
   fd_set writable, failed;

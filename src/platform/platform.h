@@ -50,18 +50,27 @@ std::int32_t WriteStandardOutput(const char* bytes, std::size_t count);
 // '?' as the system's conversion does; POSIX, the text as it is.
 std::string OutputBytes(std::string_view text);
 
+// The bullet and its blank as this system's output takes them. Windows: the
+// ANSI code page's own black square (0xFE in the single-byte code pages),
+// for files and pipes; a console shows U+25A0 whatever the bytes. POSIX: the
+// UTF-8 square, or '*' when the user's locale is not UTF-8.
+std::string OutputBullet();
+
 // One output operation for a Console: the program's text (UTF-8), of which
 // the first bulletBytes are the bullet's bytes.
 struct ConsoleText {
   std::string_view bytes;
   std::size_t bulletBytes = 0;
   bool clearRow = false;  // blank the row from the cursor to its end first
+  std::size_t rowColumns = 0;  // how many columns the row to blank took
 };
 
 // Shows the text on the console. Windows writes characters (the bullet as
 // U+25A0), so that every console code page shows the right ones, and blanks
 // the row through the console; POSIX writes the bytes to the terminal, with
-// ESC [ K to blank the row. Returns 0 or an error code as above.
+// ESC [ K to blank the row, or blanks and a carriage return on a terminal
+// that takes no control sequences (TERM unset, empty or "dumb"). Returns 0 or
+// an error code as above.
 std::int32_t WriteConsoleText(const ConsoleText& text);
 
 // Writes bytes to standard error, as a last resort when a report cannot be
@@ -69,7 +78,10 @@ std::int32_t WriteConsoleText(const ConsoleText& text);
 void WriteStandardError(std::string_view bytes);
 
 // Replaces the console window's title. Failure is silently ignored. POSIX
-// sends nothing to a terminal whose TERM is unset, empty or "dumb".
+// sends nothing to a terminal whose TERM is unset, empty or "dumb"; before
+// the first title it asks the terminal to keep the title it had (xterm's
+// title stack), which it gets back when the process ends, normally or by
+// SIGINT, SIGTERM or SIGHUP.
 void SetWindowTitle(const std::string& title);
 
 // Windows: makes the console's interrupt, close, log-off and shut-down events

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/command_line.h"
+
 namespace {
 
 bool NameStart(char c) { return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -99,83 +101,49 @@ std::vector<std::string> ExpandArguments(const std::vector<std::string>& argumen
 
 namespace {
 
-// A value as the C run-time reads it back inside a quoted stretch: its
-// quotation marks as \", the backslashes before them doubled, and trailing
-// backslashes doubled when a quotation mark follows.
-std::string EscapedForQuotes(std::string_view value, bool quoteFollows) {
-  std::string out;
+// One argument written so that a program's start-up code reads it back as
+// it is: as it stands when it holds no blank, tab or quotation mark and is
+// not empty; otherwise in quotation marks, its own marks as \" and the
+// backslashes before a mark, or before the closing one, doubled.
+std::string QuotedArgument(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) return argument;
+  std::string out = "\"";
   std::size_t backslashes = 0;
-  for (char c : value) {
+  for (char c : argument) {
     if (c == '\\') {
       ++backslashes;
       continue;
     }
-    if (c == '"') {
-      out.append(2 * backslashes + 1, '\\');
-    } else {
-      out.append(backslashes, '\\');
-    }
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
     backslashes = 0;
     out += c;
   }
-  out.append(quoteFollows ? 2 * backslashes : backslashes, '\\');
-  return out;
-}
-
-// Follows the C run-time's quoting over a stretch of a command line.
-void TrackQuotes(std::string_view text, bool& quoted) {
-  std::size_t backslashes = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == '"' && backslashes % 2 == 0) {
-      // Inside a quoted stretch "" is a quotation mark that keeps it open.
-      if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
-        ++i;
-      } else {
-        quoted = !quoted;
-      }
-    }
-    backslashes = 0;
-  }
+  out.append(2 * backslashes, '\\');
+  return out + "\"";
 }
 
 }  // namespace
 
 Expanded ExpandPercentInCommandLine(std::string_view commandLine, const VariableLookup& lookup) {
+  // The arguments as the program would read them, each expanded on its own,
+  // then written out again: a value can neither end its argument nor start
+  // another. A line whose variables are none of them set stays as written.
   Expanded out;
-  bool quoted = false;
-  std::size_t i = 0;
-  auto copy = [&](std::string_view text) {
-    TrackQuotes(text, quoted);
-    out.text += text;
-  };
-  while (i < commandLine.size()) {
-    std::size_t open = commandLine.find('%', i);
-    if (open == std::string_view::npos) break;
-    std::size_t close = commandLine.find('%', open + 1);
-    if (close == std::string_view::npos) break;
-    copy(commandLine.substr(i, open - i));
-    std::string name(commandLine.substr(open + 1, close - open - 1));
-    std::optional<std::string> value = name.empty() ? std::nullopt : lookup(name);
-    i = close + 1;
-    if (!value) {
-      copy(commandLine.substr(open, close - open + 1));
-      if (!name.empty()) NoteUnset(out, name);
-      continue;
-    }
-    if (value->find_first_of(" \t\"") == std::string::npos) {
-      out.text += *value;
-    } else if (quoted) {
-      bool quoteFollows = i < commandLine.size() && commandLine[i] == '"';
-      out.text += EscapedForQuotes(*value, quoteFollows);
-    } else {
-      out.text += "\"" + EscapedForQuotes(*value, true) + "\"";
-    }
+  std::vector<std::string> arguments = CrtArguments(commandLine);
+  bool changed = false;
+  for (std::string& argument : arguments) {
+    Expanded expanded = ExpandPercentVariables(argument, lookup);
+    for (const std::string& name : expanded.unset) NoteUnset(out, name);
+    changed = changed || expanded.text != argument;
+    argument = std::move(expanded.text);
   }
-  copy(commandLine.substr(i));
+  if (!changed) {
+    out.text = commandLine;
+    return out;
+  }
+  for (const std::string& argument : arguments) {
+    if (!out.text.empty()) out.text += ' ';
+    out.text += QuotedArgument(argument);
+  }
   return out;
 }

@@ -33,9 +33,10 @@ Expanded ExpandPercentVariables(std::string_view text, const VariableLookup& loo
 std::vector<std::string> ExpandArguments(const std::vector<std::string>& arguments,
                                          const VariableLookup& lookup, std::vector<std::string>& unset);
 
-// Windows, Expand=yes: %NAME% in a command line (CmdS), each value written so
-// that a program's start-up code reads it as part of the one argument the
-// variable stands in: a value with a blank, a tab or a quotation mark goes in
-// quotation marks (outside a quoted stretch), with its own marks, and the
-// backslashes before them, escaped. Any other value is put in as it is.
+// Windows, Expand=yes: %NAME% in a command line (CmdS), each value part of
+// the one argument the variable stands in: the line is split into arguments
+// as a program's start-up code splits it, each argument is expanded, and the
+// line is written out again with every argument quoted where it needs to be
+// (an empty one as ""). Percent signs pair within an argument. A line none of
+// whose variables is set stays as written.
 Expanded ExpandPercentInCommandLine(std::string_view commandLine, const VariableLookup& lookup);

@@ -36,6 +36,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The locale the scenarios run in: the C locale's time stamps everywhere; a
+// UTF-8 character set on POSIX (a C locale would make the bullet '*'), and
+// Wine's code page 1252 for Windows.
+const char* DefaultLocale(bool windows) { return windows ? "C" : "C.UTF-8"; }
+
 struct Target {
   bool windows = false;
   std::string binary;
@@ -68,7 +73,7 @@ const Target& TheTarget() {
     // Time stamps in the scenarios are written by the C locale's settings,
     // and the terminal of a scenario is one that understands titles,
     // wherever the tests themselves run.
-    ::setenv("LC_ALL", "C", 1);
+    ::setenv("LC_ALL", DefaultLocale(t.windows), 1);
     ::setenv("TERM", "xterm", 1);
     // --check looks at what starts at logon: none of this machine's places.
     fs::create_directories("/tmp/ordovan-e2e-config/system");
@@ -334,6 +339,7 @@ TEST(EndToEnd, FailedStartIsReportedTheChainGoesOnAndTheStatusIs3) {
   EXPECT_TRUE(std::regex_match(
       rest, std::regex(RunLinePattern(missing) +
                        RegexEscape(bullet + "<\"" + missing + "\" > failed!" + Eol()) +
+                       RegexEscape(bullet + missing + ": no such file" + Eol()) +
                        RunLinePattern(Helper("record_args")) + ".*done!" + RegexEscape(Eol()) +
                        RegexEscape(DoneLine()))))
       << rest;
@@ -435,10 +441,8 @@ TEST(EndToEnd, PauseCountsDownOnOneRowAndLastsItsSeconds) {
   ExpectCleanExit(result, 0);
   EXPECT_GE(result.seconds, 2.0);
   const std::string& bullet = TheTarget().bullet;
-  // Windows files get the console's rows as they are; a POSIX file gets one
-  // line when the pause begins.
-  const std::string pause = TheTarget().windows ? bullet + "Sleep:  2\r" + bullet + "Sleep:  1\r"
-                                                : bullet + "Sleep:  2\n";
+  // A file gets one line when the pause begins, on both systems.
+  const std::string pause = bullet + "Sleep:  2" + Eol();
   EXPECT_TRUE(std::regex_match(AfterBanner(result.output),
                                std::regex(RunLinePattern(Helper("record_args")) +
                                           RegexEscape(pause + DoneLine()))))
@@ -502,7 +506,7 @@ TEST(EndToEnd, TerminalShowsDoneAloneOnItsRowAfterACountdown) {
   // locale: a UTF-8 terminal, as users have.
   ::setenv("LC_ALL", "C.UTF-8", 1);
   RunResult result = dir.Run({}, StandardOutput::Terminal);
-  ::setenv("LC_ALL", "C", 1);
+  ::setenv("LC_ALL", DefaultLocale(TheTarget().windows), 1);
   ExpectCleanExit(result, 0);
   std::vector<std::string> rows = Screen(result.output);
   const std::string square = "\xE2\x96\xA0 ";  // a terminal shows the bullet as U+25A0
@@ -763,6 +767,7 @@ TEST(EndToEnd, ShellStartOfAMissingDocumentFailsWithStatus3) {
   std::string rest = AfterBanner(result.output);
   EXPECT_TRUE(std::regex_match(rest, std::regex(RunLinePattern(missing) +
                                                 RegexEscape(bullet + "<" + missing + "> failed!" + Eol()) +
+                                                RegexEscape(bullet + missing + ": no such file" + Eol()) +
                                                 RunLinePattern(Helper("record_args")) + ".*done!" +
                                                 RegexEscape(Eol() + DoneLine()))))
       << rest;
@@ -819,7 +824,7 @@ TEST(EndToEnd, WindowsConsoleShowsTheRightCharactersAndFilesKeepTheirBytes) {
     argv.insert(argv.end(), {probe, ForTarget(report), c.codePage, ForTarget(dir.Program())});
     RunResult shown = RunProgram(argv, StandardOutput::Terminal, dir.Root().string());
     RunResult file = dir.Run({});
-    ::setenv("LC_ALL", "C", 1);
+    ::setenv("LC_ALL", DefaultLocale(TheTarget().windows), 1);
     EXPECT_EQ(shown.status, 3) << "the made-up document cannot be opened";
     std::string screen = ReadWholeFile(report.string());
     EXPECT_NE(screen.find(" Run: " + c.shown + "\n"), std::string::npos) << screen;
@@ -828,11 +833,13 @@ TEST(EndToEnd, WindowsConsoleShowsTheRightCharactersAndFilesKeepTheirBytes) {
     if (!c.stampShows.empty()) {
       EXPECT_NE(screen.find(c.stampShows), std::string::npos) << screen;
     }
-    // The file: ANSI bytes, the bullet byte, CR LF, as always.
+    // The file: ANSI bytes, CR LF, and the bullet byte 0xFE, or the code
+    // page's own square where 0xFE is a lead byte (932).
+    const std::string bullet = std::string(c.codePage) == "932" ? "\x81\xA1 " : "\xFE ";
     EXPECT_EQ(file.status, 3);
     EXPECT_NE(file.output.find(" Run: " + c.nameBytes + "\r\n"), std::string::npos) << file.output;
-    EXPECT_NE(file.output.find("\xFE <" + c.nameBytes + "> failed!\r\n"), std::string::npos);
-    EXPECT_TRUE(file.output.ends_with("\xFE Done.\r\n")) << file.output;
+    EXPECT_NE(file.output.find(bullet + "<" + c.nameBytes + "> failed!\r\n"), std::string::npos);
+    EXPECT_TRUE(file.output.ends_with(bullet + "Done.\r\n")) << file.output;
     if (!c.stampShows.empty()) {
       EXPECT_NE(file.output.find("\xFE/"), std::string::npos) << "the mark's byte";
     }
@@ -858,7 +865,7 @@ TEST(EndToEnd, WindowsInterruptKeepsTheRedirectedLinesWrittenBeforeIt) {
   std::string rest = AfterBanner(written);
   EXPECT_TRUE(std::regex_match(
       rest, std::regex(RunLinePattern(missing) + RegexEscape("\xFE <" + missing + "> failed!\r\n") +
-                       "(\xFE Sleep: [0-9]{2}\r)+")))
+                       "\xFE [^\r\n]*\r\n" + RegexEscape("\xFE Sleep: 30\r\n"))))
       << written;
   EXPECT_GT(written.size() % 128, 0u) << "only whole blocks were written";
 }
@@ -896,7 +903,7 @@ TEST(EndToEnd, WindowsTakesEveryLetterInEveryPath) {
   // page stays 1252, in which Cyrillic has no place.
   ::setenv("LC_ALL", "C.UTF-8", 1);
   struct RestoreLocale {
-    ~RestoreLocale() { ::setenv("LC_ALL", "C", 1); }
+    ~RestoreLocale() { ::setenv("LC_ALL", DefaultLocale(TheTarget().windows), 1); }
   } restore;
   ProgramDir dir;
   const fs::path programDir = dir.Root() / u8"\u041A\u0430\u0442\u044C";          // Кать
@@ -1742,6 +1749,201 @@ TEST(EndToEnd, WindowsWindowConditionIgnoresLetterCaseAndItsOwnConsole) {
   RunResult own = RunProgram(argv, StandardOutput::File, dir.Root().string(), 60);
   EXPECT_EQ(own.status, 5) << "its own console's title was taken for the window";
   EXPECT_GE(own.seconds, 3.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of a run's output after the banner, each without its line end.
+std::vector<std::string> OutputLines(const std::string& output) {
+  std::vector<std::string> lines;
+  std::string rest = AfterBanner(output);
+  const std::string& eol = Eol();
+  for (std::size_t start = 0, end; (end = rest.find(eol, start)) != std::string::npos; start = end + eol.size()) {
+    lines.push_back(rest.substr(start, end - start));
+  }
+  return lines;
+}
+
+// Every "failed!" line is followed by one that says why, in the form of the
+// missing-file report.
+TEST(EndToEnd, FailedLinesSayWhy) {
+  ProgramDir dir;
+  const std::string bullet = TheTarget().bullet;
+  const std::string exe = TheTarget().windows ? ".exe" : "";
+  const std::string missing = ForTarget(fs::path("/nonexistent") / ("prog" + exe));
+  const std::string nowhere = ForTarget(dir.Root() / "nowhere");
+  dir.Write("report.ordovannone", "a document nothing opens\n");
+  const std::string document = ForTarget(dir.Dir() / "report.ordovannone");
+  dir.Write("ordovan.ini", "[File1]\nName=" + missing + "\nSize=wait\n[File2]\nName=" + Helper("record_args") +
+                               "\nSize=wait\nDir=" + nowhere + "\n[File3]\nName=" + document + "\nSize=normal\n");
+  // POSIX: no xdg-open on PATH, so that nothing opens the document.
+  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  if (!TheTarget().windows) ::setenv("PATH", "/nonexistent", 1);
+  RunResult result = dir.Run({});
+  ::setenv("PATH", oldPath.c_str(), 1);
+  ExpectCleanExit(result, 3);
+  std::vector<std::string> lines = OutputLines(result.output);
+  auto after = [&](const std::string& failed) {
+    auto line = std::find(lines.begin(), lines.end(), failed);
+    return line == lines.end() || line + 1 == lines.end() ? std::string("(no such line)") : *(line + 1);
+  };
+  EXPECT_EQ(after(bullet + "<\"" + missing + "\" > failed!"), bullet + missing + ": no such file");
+  EXPECT_EQ(after(bullet + "<\"" + Helper("record_args") + "\" > failed!"), bullet + nowhere + ": no such folder (Dir)");
+  EXPECT_EQ(after(bullet + "<" + document + "> failed!"), bullet + document + ": no program opens it");
+}
+
+// A configuration file name that looks like a mistyped option is answered
+// with the options there are.
+TEST(EndToEnd, AMistypedOptionIsAnsweredWithTheOptions) {
+  ProgramDir dir;
+  std::vector<std::string> typos = {"--chek", "-c"};
+  if (TheTarget().windows) typos.push_back("/help");
+  for (const std::string& typo : typos) {
+    SCOPED_TRACE(typo);
+    RunResult result = dir.Run({typo});
+    ExpectCleanExit(result, 2);
+    EXPECT_TRUE(result.output.ends_with(": no such file" + Eol() + TheTarget().bullet +
+                                        "Options are --check, --help, --version" + Eol()))
+        << result.output;
+  }
+  RunResult plain = dir.Run({"night.ini"});
+  EXPECT_EQ(plain.output.find("Options are"), std::string::npos) << plain.output;
+}
+
+// POSIX: the bullet is U+25A0 where the locale's character set is UTF-8 or no
+// locale is set at all (a service), '*' elsewhere; nothing else changes.
+TEST(EndToEnd, PosixBulletFollowsTheLocalesCharacterSet) {
+  if (TheTarget().windows) GTEST_SKIP() << "POSIX locales";
+  ProgramDir dir;
+  dir.Write("ordovan.ini", "[File1]\nName=" + Helper("record_args") + "\nCmdS=" +
+                               ForTarget(dir.Root() / "a.txt") + "\nSize=wait\nTime=1\n");
+  struct Case {
+    const char* lcAll;
+    const char* lang;
+    std::string bullet;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", nullptr, "\xE2\x96\xA0 "},
+      {"C", nullptr, "* "},
+      {nullptr, "POSIX", "* "},
+      {nullptr, nullptr, "\xE2\x96\xA0 "},  // no locale variable at all
+  };
+  std::string reference;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lang ? c.lang : "-"));
+    c.lcAll ? ::setenv("LC_ALL", c.lcAll, 1) : ::unsetenv("LC_ALL");
+    c.lang ? ::setenv("LANG", c.lang, 1) : ::unsetenv("LANG");
+    ::unsetenv("LC_CTYPE");
+    RunResult result = dir.Run({});
+    ExpectCleanExit(result, 0);
+    std::string rest = AfterBanner(result.output);
+    // The same lines with the bullet set aside; the time stamps aside too.
+    std::string plain = std::regex_replace(rest, std::regex(RegexEscape(c.bullet)), "B ");
+    plain = std::regex_replace(plain, std::regex("[0-9]+"), "9");
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'),
+              std::count(plain.begin(), plain.end(), '\n'));
+    EXPECT_TRUE(plain.starts_with("B ")) << rest;
+    if (reference.empty()) reference = plain;
+    EXPECT_EQ(plain, reference);
+  }
+  ::setenv("LC_ALL", DefaultLocale(false), 1);
+  ::unsetenv("LANG");
+}
+
+// POSIX: a terminal that takes no control sequences (TERM=dumb) gets none;
+// blanks clear the countdown row, and the screen shows the lines as printed.
+TEST(EndToEnd, DumbTerminalGetsNoControlSequences) {
+  if (TheTarget().windows) GTEST_SKIP() << "POSIX terminals";
+  ProgramDir dir;
+  dir.Write("ordovan.ini", "[File1]\nName=" + Helper("record_args") + "\nCmdS=" +
+                               ForTarget(dir.Root() / "a.txt") + "\nSize=wait\nTime=12\n[File2]\nUntil=file:" +
+                               ForTarget(dir.Root() / "a.txt") + "\nTime=1\n");
+  ::setenv("TERM", "dumb", 1);
+  RunResult result = dir.Run({}, StandardOutput::Terminal);
+  ::setenv("TERM", "xterm", 1);
+  ExpectCleanExit(result, 0);
+  EXPECT_EQ(result.output.find('\x1B'), std::string::npos) << result.output;
+  std::vector<std::string> rows = Screen(result.output);
+  const std::string square = "\xE2\x96\xA0 ";
+  for (const std::string& row : rows) {
+    EXPECT_EQ(row.find("Sleep"), std::string::npos) << "left on the screen: " << row;
+  }
+  EXPECT_NE(std::find(rows.begin(), rows.end(), square + "Done."), rows.end()) << ::testing::PrintToString(rows);
+}
+
+// POSIX: the terminal keeps the title it had (xterm's title stack) and gets it
+// back at every end: the end of the chain, Ctrl-C, SIGTERM and SIGHUP.
+TEST(EndToEnd, TerminalGetsItsTitleBackAtEveryEnd) {
+  if (TheTarget().windows) GTEST_SKIP() << "POSIX terminals";
+  ProgramDir dir;
+  dir.Write("ordovan.ini", "[File1]\nName=" + Helper("record_args") + "\nCmdS=" +
+                               ForTarget(dir.Root() / "a.txt") + "\nSize=wait\nTime=1\n");
+  dir.Write("long.ini", "[File1]\nName=" + Helper("record_args") + "\nCmdS=" +
+                            ForTarget(dir.Root() / "a.txt") + "\nSize=wait\nTime=30\n");
+  const std::string push = "\x1B[22;0t", pop = "\x1B[23;0t", title = "\x1B]0;";
+  auto expectRestored = [&](const std::string& output) {
+    std::size_t pushed = output.find(push), first = output.find(title), popped = output.rfind(pop);
+    ASSERT_NE(pushed, std::string::npos) << output;
+    EXPECT_LT(pushed, first) << "the title is kept before the first one is set";
+    ASSERT_NE(popped, std::string::npos) << output;
+    EXPECT_GT(popped, output.rfind(title)) << "given back after the last";
+  };
+  RunResult normal = dir.Run({}, StandardOutput::Terminal);
+  ExpectCleanExit(normal, 0);
+  expectRestored(normal.output);
+  for (const char* signal : {"INT", "TERM", "HUP"}) {
+    SCOPED_TRACE(signal);
+    std::string script = "'" + dir.Program().string() + "' long.ini & sleep 2; kill -" + signal + " $!; wait $!";
+    RunResult ended = RunProgram({"/bin/sh", "-c", script}, StandardOutput::Terminal, dir.Dir().string(), 30);
+    EXPECT_FALSE(ended.timedOut);
+    EXPECT_LT(ended.seconds, 10.0);
+    expectRestored(ended.output);
+  }
+}
+
+// Windows: a file or a pipe gets a pause as one line and the bullet of the
+// ANSI code page (its own square where 0xFE is a lead byte), and a character
+// the code page cannot hold as '?', never a look-alike.
+TEST(EndToEnd, WindowsFilesReadRightInEveryCodePage) {
+  if (!TheTarget().windows) GTEST_SKIP() << "Windows code pages";
+  ProgramDir dir;
+  dir.Write("ordovan.ini", "[File1]\r\nName=C:\\J\xC3\xB6rg\\x.ordovandoc\r\nSize=normal\r\nTime=2\r\n");
+  struct Case {
+    const char* locale;
+    std::string bullet;
+    std::string jorg;
+  };
+  const Case cases[] = {
+      {"ja_JP.UTF-8", "\x81\xA1 ", "J?rg"},
+      {"en_US.UTF-8", "\xFE ", "J\xF6rg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    ::setenv("LC_ALL", c.locale, 1);
+    RunResult result = dir.Run({});
+    ::setenv("LC_ALL", DefaultLocale(true), 1);
+    EXPECT_EQ(result.status, 3);
+    std::string rest = AfterBanner(result.output);
+    EXPECT_NE(rest.find(" Run: C:\\" + c.jorg + "\\x.ordovandoc\r\n"), std::string::npos) << rest;
+    EXPECT_NE(rest.find("\r\n" + c.bullet + "Sleep:  2\r\n" + c.bullet + "Done.\r\n"), std::string::npos) << rest;
+    for (std::size_t at = rest.find('\r'); at != std::string::npos; at = rest.find('\r', at + 1)) {
+      EXPECT_EQ(rest[at + 1], '\n') << "a lone carriage return at " << at;
+    }
+  }
+}
+
+// Windows: a console window of its own stays after a condition that was not
+// met in time (status 5), as after a failure, so that its lines can be read.
+TEST(EndToEnd, WindowsConsoleOfItsOwnStaysAfterANotReadyCondition) {
+  if (!TheTarget().windows) GTEST_SKIP() << "Windows console windows";
+  ProgramDir dir;
+  dir.Write("ordovan.ini", "[File1]\r\nUntil=file:nothing.flag\r\nTime=1\r\n");
+  RunResult alone = dir.Run({}, StandardOutput::Terminal, 60);
+  EXPECT_EQ(alone.status, 5);
+  EXPECT_GE(alone.seconds, 15.0);
+  EXPECT_NE(alone.output.find("This window closes in"), std::string::npos);
 }
 
 }  // namespace

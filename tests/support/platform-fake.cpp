@@ -163,6 +163,8 @@ std::int32_t Record(std::string_view bytes, std::size_t bulletBytes) {
 
 std::string OutputBytes(std::string_view text) { return std::string(text); }
 
+std::string OutputBullet() { return state.bullet; }
+
 std::int32_t WriteStandardOutput(const char* bytes, std::size_t count) {
   return Record(std::string_view(bytes, count), 0);
 }

@@ -55,6 +55,8 @@ enum class ProgramKind { NotExecutable, NoFormat };
 
 struct Platform {
   platform::OutputKind outputKind = platform::OutputKind::Blocks;
+  // The bullet this system's output takes (a code page's own, '*').
+  std::string bullet = std::string(kWindowsBuild ? "\xFE " : "\xE2\x96\xA0 ");
   int openCalls = 0;
   // Every successful write to standard output or the console, one element
   // each; a console's bullet is written as the bytes of the build's bullet.
