@@ -30,7 +30,11 @@ if(WIN32)
   # line ends whatever the checkout has, and the version filled in.
   configure_file(packaging/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt
     @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${CMAKE_BINARY_DIR}/README.txt LICENSE DESTINATION .)
+  # The licence likewise: every text file of the zip has CR LF line ends. It
+  # holds no @VAR@, so it goes in unchanged but for those.
+  configure_file(LICENSE ${CMAKE_BINARY_DIR}/packaging/LICENSE @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/packaging/LICENSE
+    DESTINATION .)
 else()
   install(FILES README.md LICENSE DESTINATION .)
 endif()
@@ -52,8 +56,19 @@ else()
 endif()
 set(CPACK_PACKAGE_NAME ${ORDOVAN_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "The Ordovan authors")
-# The archive's file name, without its extension.
-set(ORDOVAN_PACKAGE_FILE_NAME "${ORDOVAN_PACKAGE_NAME}-${PROJECT_VERSION}-${ORDOVAN_PACKAGE_SYSTEM}")
+# The archive's file name, without its extension. The release's name belongs
+# to the Linux tarball that scripts/bullseye.sh builds in a Debian 11 root
+# (it turns ORDOVAN_RELEASE on); any other Linux build's tarball needs the
+# glibc of the machine it was built on, and its name says so with "-host", so
+# that it cannot be taken for the release. The Windows zip is the same from
+# any build machine.
+option(ORDOVAN_RELEASE "Give the Linux tarball the release's name (scripts/bullseye.sh)" OFF)
+set(ORDOVAN_RELEASE_FILE_NAME "${ORDOVAN_PACKAGE_NAME}-${PROJECT_VERSION}-${ORDOVAN_PACKAGE_SYSTEM}")
+if(WIN32 OR ORDOVAN_RELEASE)
+  set(ORDOVAN_PACKAGE_FILE_NAME ${ORDOVAN_RELEASE_FILE_NAME})
+else()
+  set(ORDOVAN_PACKAGE_FILE_NAME ${ORDOVAN_RELEASE_FILE_NAME}-host)
+endif()
 set(CPACK_PACKAGE_FILE_NAME ${ORDOVAN_PACKAGE_FILE_NAME})
 # No top folder named after the file: CPack would name it after
 # CPACK_PACKAGE_FILE_NAME, and CPACK_ARCHIVE_FILE_NAME, which could keep the

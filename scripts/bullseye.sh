@@ -98,17 +98,21 @@ make_root() {
 }
 
 # Configures (plain cmake: bullseye's CMake 3.18 has no presets), builds
-# and packs the release in the root.
+# and packs the release in the root. ORDOVAN_RELEASE gives the tarball the
+# release's name; any other build's ends in -host.
 build_package() {
   mkdir -p "$build"
   in_root "$root" "$source" "$build" sh -c '
     cmake -S /src -B /build -DCMAKE_BUILD_TYPE=Release -DORDOVAN_TESTS=OFF \
-      -DORDOVAN_WARNINGS_AS_ERRORS=ON >/dev/null &&
+      -DORDOVAN_WARNINGS_AS_ERRORS=ON -DORDOVAN_RELEASE=ON >/dev/null &&
     cmake --build /build -j "$(nproc)" &&
     cd /build && rm -f ./*.tar.gz && cpack -G TGZ >/dev/null'
   local archive
   archive=$(cd "$build" && echo *.tar.gz)
   [ -f "$build/$archive" ] || { echo "error: cpack wrote no package" >&2; exit 1; }
+  case $archive in
+    *-host.tar.gz) echo "error: cpack wrote $archive, a host build's name, not the release's" >&2; exit 1 ;;
+  esac
   echo "Release package: build/bullseye/$archive"
 }
 

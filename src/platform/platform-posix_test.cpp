@@ -171,7 +171,9 @@ TEST(SpawnSetUp, FailedSetUpOfAWaitEntryPrintsFailed) {
   bool started = LaunchEntry(entry, DecideStart(entry));
   failingCall.clear();
   EXPECT_FALSE(started);
-  EXPECT_EQ(output.Text(), std::string(kBullet) + "<\"/bin/true\" -x> failed!" + std::string(kLineEnd));
+  EXPECT_EQ(output.Text(), std::string(kBullet) + "<\"/bin/true\" -x> failed!" + std::string(kLineEnd) +
+                               std::string(kBullet) + "/bin/true: the start could not be set up" +
+                               std::string(kLineEnd));
   EXPECT_TRUE(NoChildren());
 }
 

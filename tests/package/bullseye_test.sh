@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Linux release package as users get it: built by scripts/bullseye.sh in
 # the Debian 11 (bullseye) root, unpacked with tar, checked, and its example
-# chain run inside that root, a real glibc 2.31 system, and on this one. The
-# program must need no glibc symbol version newer than 2.31.
+# chain run inside that root, a real glibc 2.31 system, and on this one; and
+# upgraded to from an older package by the README's commands. The program
+# must need no glibc symbol version newer than 2.31.
 #   bullseye_test.sh SOURCE_DIR ARCHIVE_NAME VERSION
 # It needs root. Without root it is skipped (exit status 77), except under
 # CI=true, where that fails it.
@@ -18,6 +19,14 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 bullseye() { bash "$source_dir/scripts/bullseye.sh" "$@"; }
 
+# The release's own name; "-host" marks a tarball that needs the glibc of
+# the machine it was built on.
+case $archive in
+  *-host.tar.gz) fail "$archive is a host build's name, not the release's" ;;
+  "ordovan-$version-linux-"*.tar.gz) ;;
+  *) fail "$archive is not a release package's name" ;;
+esac
+
 bullseye package
 package=$source_dir/build/bullseye/$archive
 [ -f "$package" ] || fail "scripts/bullseye.sh did not write build/bullseye/$archive"
@@ -31,6 +40,8 @@ mkdir "$work/unpacked"
 unpacked=$(unpack_as_user "$package" "$work/unpacked")
 check_layout "$unpacked" ordovan
 program=$unpacked/ordovan
+# The README's upgrade commands, from an older package to this one.
+"$(dirname "$0")/upgrade_test.sh" "$package" "$version"
 
 # The man page comes from bullseye's older scdoc, which does not escape an
 # apostrophe; at the start of a line roff would take it for a request. It

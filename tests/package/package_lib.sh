@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# What the package tests share; sourced by package_test.sh and bullseye_test.sh.
+# What the package tests share; sourced by the scripts beside it.
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
 

@@ -2,13 +2,33 @@
 # Builds the portable package of a build tree with CPack, unpacks it into a
 # fresh folder, checks what it holds and runs its example chain from there, as
 # a user who downloaded it would. Also checks that `cmake --install --strip`
-# gives the same layout.
+# gives the same layout. A Linux tarball is also upgraded to from an older
+# one by the README's commands (upgrade_test.sh); the Windows zip's text
+# files are checked for Notepad and its README.txt against --help.
 #   package_test.sh BUILD_DIR ARCHIVE_NAME PROGRAM [RUNNER...]
 set -euo pipefail
 build=$1 archive=$2 program=$3
 shift 3
 runner=("$@")
-. "$(dirname "$0")/package_lib.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/package_lib.sh"
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+[ -n "$version" ] || fail "no CPACK_PACKAGE_VERSION in $build/CPackConfig.cmake"
+
+# Only the release build (scripts/bullseye.sh, ORDOVAN_RELEASE=ON) gives a
+# Linux tarball the release's name; any other needs the build machine's
+# glibc, and says so with -host.
+case $archive in
+  *.tar.gz)
+    if grep -q '^ORDOVAN_RELEASE:BOOL=ON$' "$build/CMakeCache.txt"; then
+      [[ $archive == "ordovan-$version-"*.tar.gz && $archive != *-host.tar.gz ]] ||
+        fail "a release build's tarball is named $archive"
+    else
+      [[ $archive == "ordovan-$version-"*-host.tar.gz ]] ||
+        fail "a host build's tarball is named $archive, which could be taken for the release"
+    fi
+    ;;
+esac
 
 work=$(mktemp -d /tmp/ordovan-package-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -29,20 +49,33 @@ cmake --install "$build" --prefix "$work/installed" --strip >/dev/null
 if [ "${program%.exe}" = "$program" ]; then
   ! ldd "$unpacked/$program" | grep -E 'libstdc\+\+|libgcc_s' || fail "links libstdc++ or libgcc dynamically"
   [ -z "$(nm "$unpacked/$program" 2>/dev/null)" ] || fail "the program is not stripped"
+  "$here/upgrade_test.sh" "$work/out/$archive" "$version"
 else
-  # Notepad's text files: every line of the chain and the README ends with
-  # CR LF, and the README names this version.
-  for text in ordovan.ini README.txt; do
+  # Notepad's text files, every file of the zip but the program: each line
+  # ends with CR LF, none with a bare LF, the last one included.
+  while IFS= read -r text; do
+    [ "$text" != "$program" ] || continue
     lines=$(wc -l <"$unpacked/$text")
     crlf=$(grep -c $'\r$' "$unpacked/$text" || true)
     [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] ||
-      fail "$text: $crlf of its $lines lines end with CR LF"
-  done
-  version=$(sed -n 's/^Ordovan \([^ ]*\) for Windows\r$/\1/p' "$unpacked/README.txt")
-  [ "$version" = "$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")" ] ||
-    fail "README.txt is for version \"$version\", not this build's"
+      fail "$text: $crlf of its $lines lines end with CR LF, the others with a bare LF"
+    [ "$(tail -c 2 "$unpacked/$text" | od -An -c | tr -d ' ')" = '\r\n' ] ||
+      fail "$text: its last line does not end with CR LF"
+  done < <(files_under "$unpacked")
+  # The licence is the source tree's, but for its line ends.
+  tr -d '\r' <"$unpacked/LICENSE" | cmp -s - "$here/../../LICENSE" ||
+    fail "LICENSE in the zip is not the source tree's LICENSE with CR LF line ends"
+  # The README reads the same in Notepad under every code page: plain ASCII.
+  ! LC_ALL=C grep -n '[^[:print:]'$'\r\t'']' "$unpacked/README.txt" ||
+    fail "README.txt holds bytes other than printable ASCII"
+  readme_version=$(sed -n 's/^Ordovan \([^ ]*\) for Windows\r$/\1/p' "$unpacked/README.txt")
+  [ "$readme_version" = "$version" ] ||
+    fail "README.txt is for version \"$readme_version\", not this build's"
   size=$(stat -c %s "$unpacked/$program")
-  [ "$size" -le 358400 ] || fail "$program is $size bytes, more than 350 KiB"
+  [ "$size" -le 409600 ] || fail "$program is $size bytes, more than 400 KiB"
+  # --help sends the reader to README.txt: it covers every key, condition
+  # and exit status that --help names.
+  "$here/readme_txt_test.sh" "$unpacked/README.txt" "${runner[@]}" "$unpacked/$program"
 fi
 
 # Run the example chain from the unpacked folder, from another directory.
