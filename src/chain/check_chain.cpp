@@ -31,6 +31,7 @@ int CheckChain(const Chain& chain, const CheckRequest& request) {
   }
   // Each slot decided once, as a run decides it.
   std::vector<std::string> said;
+  std::vector<Finding> hints;
   std::int32_t entries = 0;
   for (const ChainEntry& entry : chain.slots) {
     std::optional<StartDecision> decision;
@@ -39,7 +40,7 @@ int CheckChain(const Chain& chain, const CheckRequest& request) {
       ++entries;
     }
     const StartDecision* decided = decision ? &*decision : nullptr;
-    CheckEntry(entry, decided, findings);
+    CheckEntry(entry, decided, findings, hints);
     if (entry.Starts() || entry.IsGate()) {
       said.push_back("Slot " + std::to_string(entry.number) + ": " + WhatARunDoes(entry, decided));
     }
@@ -61,6 +62,10 @@ int CheckChain(const Chain& chain, const CheckRequest& request) {
   }
   for (const std::string& place : unreadable) {
     PrintLine({Bullet(), Text("Not checked, cannot be read: "), Text(place)});
+  }
+  // Hints are no findings: they change neither the count nor the status.
+  for (const Finding& hint : hints) {
+    PrintLine({Bullet(), Text("Hint: line "), Number(hint.line), Text(": "), Text(hint.text)});
   }
   std::string summary;
   PrintPlural(entries, "entry", "entries", summary);

@@ -185,13 +185,19 @@ const FindingCase kFindings[] = {
      "Expand, Skip, Until). A run ignores it"},
     {"condition word in capitals", "[File1]\nName=tool.exe\nSize=wait\nTime=30\nUntil=Network\n",
      "line 5: [File1] Until \"Network\": not a condition (file:, port:, network, process:, window:, "
-     "tray, idle); \"network\" was probably meant. A run cannot tell it: it waits the whole Time"},
+     "tray, idle, settled); \"network\" was probably meant. A run cannot tell it: it waits the whole Time"},
     {"malformed port", "[File1]\nName=tool.exe\nSize=wait\nTime=30\nUntil=port:localhost\n",
      "line 5: [File1] Until \"port:localhost\": port: needs HOST:PORT"},
     {"condition this system cannot tell or with nothing to look for",
      std::string("[File1]\nName=tool.exe\nSize=wait\nTime=30\nUntil=") + (kWindowsBuild ? "window:" : "tray") + "\n",
      kWindowsBuild ? "line 5: [File1] Until \"window:\": window: needs what to look for"
               : "line 5: [File1] Until \"tray\": a condition of Windows only"},
+    {"settled in a gate", "[File1]\nName=tool.exe\nSize=wait\n[File2]\nUntil=settled\nTime=30\n",
+     "line 5: [File2] Until \"settled\": settled waits for the program this slot starts, and a slot "
+     "without a Name starts none. A run takes it as met at once"},
+    {"settled after wait", "[File1]\nName=tool.exe\nSize=wait\nUntil=settled\nTime=30\n",
+     "line 4: [File1] Until \"settled\": settled after \"wait\": the program has ended before the pause "
+     "begins"},
     {"condition with no Time", "[File1]\nName=tool.exe\nSize=wait\nUntil=network\n",
      "line 4: [File1] Until \"network\": no Time to wait for it. A run waits for nothing"},
     {"second key", "[File1]\nName=tool.exe\nSize=wait\nName=other.exe\n",
@@ -248,6 +254,24 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"[File1]\nName=report.html\nSize=max\nCmdS=-p\n", true,
                      "line 4: [File1] CmdS \"-p\": parameters for a document: a run hands the "
                      "document to xdg-open alone and drops them"}));
+
+// A fixed pause after a program started without waiting gets a hint, which
+// is no finding: the count and the status stay as they are.
+TEST_F(CheckChainTest, AFixedPauseGetsAHintForSettled) {
+  int findings = -1;
+  auto lines = Check("[File1]\nName=tool.exe\nSize=hide\nTime=30\n[File2]\nName=tool.exe\nSize=normal\n"
+                     "Until=settled\nTime=30\n[File3]\nName=tool.exe\nSize=wait\nTime=30\n",
+                     &findings);
+  EXPECT_EQ(findings, 0);
+  std::vector<std::string> hints;
+  for (const std::string& line : lines) {
+    if (line.starts_with("Hint: ")) hints.push_back(line);
+  }
+  EXPECT_EQ(hints, std::vector<std::string>{"Hint: line 4: [File1] Time \"30\": a fixed pause; Until=settled "
+                                            "would end it as soon as the program has finished starting, "
+                                            "with Time as the longest wait"});
+  EXPECT_EQ(lines.back(), "3 entries, 0 findings");
+}
 
 TEST_F(CheckChainTest, FindingsComeInTheOrderOfTheirLines) {
   auto lines = Check(

@@ -164,7 +164,7 @@ void CheckQuotedCmdS(const ChainEntry& entry, const StartDecision& decision, std
 }
 
 // Until: a condition this build can tell, and a Time to wait for it.
-void CheckUntil(const ChainEntry& entry, std::vector<Finding>& findings) {
+void CheckUntil(const ChainEntry& entry, const StartDecision* decision, std::vector<Finding>& findings) {
   if (entry.Value(ChainKey::Until).empty()) return;
   auto add = [&](const std::string& message) {
     Add(findings, entry, ChainKey::Until, Quoted(entry.Value(ChainKey::Until)), message);
@@ -180,6 +180,28 @@ void CheckUntil(const ChainEntry& entry, std::vector<Finding>& findings) {
   if (entry.pause <= 0) {
     add("no Time to wait for it. A run waits for nothing; give the longest wait in Time, such as Time=60");
   }
+  if (parsed.valid && parsed.condition.kind == ConditionKind::Settled) {
+    if (decision == nullptr) {
+      add("settled waits for the program this slot starts, and a slot without a Name starts none. A run "
+          "takes it as met at once");
+    } else if (decision->way == StartWay::Wait) {
+      add("settled after \"wait\": the program has ended before the pause begins, so a run takes it as "
+          "met at once; start it with a shell mode word to wait until it has finished starting");
+    }
+  }
+}
+
+// A fixed pause after a program started without waiting: settled would end
+// it as soon as the program has finished starting.
+void HintSettled(const ChainEntry& entry, const StartDecision& decision, std::vector<Finding>& hints) {
+  if (entry.pause <= 0 || !entry.untilText.empty() || decision.way == StartWay::Wait ||
+      decision.document || !decision.Starts()) {
+    return;
+  }
+  hints.push_back({entry.Line(ChainKey::Time),
+                   FindingText(entry.Section(), "Time", Quoted(entry.Value(ChainKey::Time)),
+                               "a fixed pause; Until=settled would end it as soon as the program has "
+                               "finished starting, with Time as the longest wait")});
 }
 
 // Expand and Skip: known values only.
@@ -229,10 +251,12 @@ std::string FindingText(const std::string& section, const std::string& key,
   return line + ": " + message;
 }
 
-void CheckEntry(const ChainEntry& entry, const StartDecision* decision, std::vector<Finding>& findings) {
+void CheckEntry(const ChainEntry& entry, const StartDecision* decision, std::vector<Finding>& findings,
+                std::vector<Finding>& hints) {
   CheckOptionalKeys(entry, findings);
-  CheckUntil(entry, findings);
+  CheckUntil(entry, decision, findings);
   if (decision == nullptr) return;
+  HintSettled(entry, *decision, hints);
   CheckModeWord(entry, findings);
   CheckPause(entry, findings);
   bool variableInName = CheckUnexpanded(entry, findings);
@@ -329,6 +353,12 @@ namespace {
 std::string ThePause(const ChainEntry& entry) {
   if (entry.pause <= 0) return ", no pause";
   if (entry.untilText.empty()) return ", then pause " + Seconds(entry.pause);
+  if (kWindowsBuild && entry.until.valid && entry.until.condition.kind == ConditionKind::Settled) {
+    // A document handed to a program that already runs leaves no process of
+    // its own to watch.
+    return ", then wait until it has settled (at once when a program already running opens it), at most " +
+           Seconds(entry.pause);
+  }
   return ", then wait until " + entry.untilText + " holds, at most " + Seconds(entry.pause);
 }
 

@@ -22,8 +22,10 @@ std::string FindingText(const std::string& section, const std::string& key,
 
 // Mistakes in a slot that starts something or waits: mode words, pauses,
 // conditions, the optional keys, and what the start decision says of it.
-// decision is null for a gate.
-void CheckEntry(const ChainEntry& entry, const StartDecision* decision, std::vector<Finding>& findings);
+// decision is null for a gate. hints get what could be better but is no
+// mistake (a fixed pause where Until=settled would end it sooner).
+void CheckEntry(const ChainEntry& entry, const StartDecision* decision, std::vector<Finding>& findings,
+                std::vector<Finding>& hints);
 
 // What the reader passes over: other sections, repeated sections and keys,
 // other keys, lines without '=', values it cuts, sections with no Name.

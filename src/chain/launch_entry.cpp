@@ -32,7 +32,7 @@ void PrintFailure(const ChainEntry& entry, const StartDecision& decision, const 
 
 }  // namespace
 
-bool LaunchEntry(const ChainEntry& entry, const StartDecision& decision) {
+platform::StartResult LaunchEntry(const ChainEntry& entry, const StartDecision& decision) {
   HandOverBeforeStart();
   platform::StartResult result;
   if (decision.way == StartWay::Wait) {
@@ -43,11 +43,11 @@ bool LaunchEntry(const ChainEntry& entry, const StartDecision& decision) {
     } else {
       PrintFailure(entry, decision, commandLine, result.reason);
     }
-    return result.started;
+    return result;
   }
   if (decision.Starts()) result = platform::ShellOpen(decision.request);
   if (!result.started) PrintFailure(entry, decision, entry.name, result.reason);
-  return result.started;
+  return result;
 }
 
 bool AlreadyRunning(const ChainEntry& entry, const StartDecision& decision) {

@@ -11,9 +11,9 @@
 // the entry to the desktop and returns at once, printing a "failed!" line only
 // when that could not start it. A decision that nothing can start prints
 // "failed!" without a start. After "failed!" comes a line with the reason, in
-// the form of the missing-file report: "PATH: no such file". Returns false
-// when the entry was not started.
-bool LaunchEntry(const ChainEntry& entry, const StartDecision& decision);
+// the form of the missing-file report: "PATH: no such file". Returns
+// whether the entry was started, and what the start left running.
+platform::StartResult LaunchEntry(const ChainEntry& entry, const StartDecision& decision);
 
 // Why a start failed, as the line after "failed!" says it: what was missing
 // or wrong, or the system's own words (systemReason) when nothing better is

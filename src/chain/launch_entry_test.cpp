@@ -19,7 +19,7 @@ class LaunchEntryTest : public FakePlatformTest {
   static bool Launch(const std::string& name, const std::string& cmdS, const std::string& size,
                      const std::string& dir = "") {
     ChainEntry entry = EntryOf({name, cmdS, size, 0, dir});
-    return LaunchEntry(entry, DecideStart(entry));
+    return LaunchEntry(entry, DecideStart(entry)).started;
   }
 };
 

@@ -12,12 +12,14 @@ namespace {
 
 // The pause after a start or of a gate: a countdown, or a wait for the
 // entry's condition. Returns false when the condition was not met in time.
-bool Pause(const ChainEntry& entry) {
+// watch is what the entry's start left running, for Until=settled.
+bool Pause(const ChainEntry& entry, std::int64_t watch = 0) {
   if (entry.untilText.empty()) {
     PauseSeconds(entry.pause);
     return true;
   }
   ConditionCheck check(entry);
+  check.Watch(watch);
   return PauseUntil(check, entry.pause);
 }
 
@@ -42,8 +44,9 @@ ChainResult RunChain(const Chain& chain) {
     }
     PrintLine({Bullet(), Text(stamp), Text(" Run: "), Text(entry.name)});
     SetTitle("Ordovan [run: " + entry.name + "]");
-    if (!LaunchEntry(entry, decision)) result.everyStartSucceeded = false;
-    if (!Pause(entry)) result.everyConditionMet = false;
+    platform::StartResult started = LaunchEntry(entry, decision);
+    if (!started.started) result.everyStartSucceeded = false;
+    if (!Pause(entry, started.watch)) result.everyConditionMet = false;
   }
   return result;
 }

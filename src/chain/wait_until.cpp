@@ -23,7 +23,11 @@ ConditionCheck::ConditionCheck(const ChainEntry& entry)
 }
 
 std::uint32_t ConditionCheck::Interval() const {
-  return condition_.kind == ConditionKind::Process ? kProcessCheckEvery : kCheckEvery;
+  switch (condition_.kind) {
+    case ConditionKind::Process: return kProcessCheckEvery;
+    case ConditionKind::Settled: return kSettledSampleEvery;
+    default: return kCheckEvery;
+  }
 }
 
 bool ConditionCheck::Holds(std::uint64_t deadline) {
@@ -41,6 +45,7 @@ bool ConditionCheck::Holds(std::uint64_t deadline) {
     case ConditionKind::Window: return platform::VisibleWindowTitled(condition_.argument);
     case ConditionKind::Tray: return platform::NotificationAreaExists();
     case ConditionKind::Idle: return Settled();
+    case ConditionKind::Settled: return ProgramSettled();
   }
   return false;
 }
@@ -76,6 +81,34 @@ bool ConditionCheck::Settled() {
   total_ = counters.total;
   disks_ = std::move(counters.disks);
   return quietMilliseconds_ >= static_cast<std::uint64_t>(condition_.seconds) * 1000;
+}
+
+// The started program has settled when it, with every process it started in
+// turn, used at most kSettledPercent of one core over the last MILLISECONDS,
+// or when none of them runs any more. A start that left nothing to watch
+// (a program waited for, a start that failed, a gate) has settled at once.
+bool ConditionCheck::ProgramSettled() {
+  if (watch_ == 0) return true;
+  platform::ProgramUsage usage = platform::ReadProgramUsage(watch_);
+  if (!usage.running) return true;
+  const std::uint64_t now = platform::MonotonicMilliseconds();
+  samples_.push_back({now, usage.microseconds});
+  const auto window = static_cast<std::uint64_t>(condition_.milliseconds);
+  // The newest sample at least the window old, and the older ones dropped.
+  std::size_t base = samples_.size();
+  for (std::size_t i = samples_.size(); i-- > 0;) {
+    if (now - samples_[i].at >= window) {
+      base = i;
+      break;
+    }
+  }
+  if (base == samples_.size()) return false;  // not watched for long enough yet
+  samples_.erase(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(base));
+  const Sample& then = samples_.front();
+  std::uint64_t used = usage.microseconds > then.microseconds ? usage.microseconds - then.microseconds : 0;
+  // used / elapsed <= percent / 100, in microseconds of processor time per
+  // millisecond of clock (1000 to a whole core).
+  return used * 100 <= static_cast<std::uint64_t>(kSettledPercent) * (now - then.at) * 1000;
 }
 
 bool PauseUntil(ConditionCheck& check, std::int32_t seconds) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "config/chain_entry.h"
 #include "platform/platform.h"
@@ -19,11 +20,16 @@ class ConditionCheck {
   // connection attempt) ends by the deadline on the monotonic clock.
   bool Holds(std::uint64_t deadline);
   // How often the condition is checked, in milliseconds: a look at every
-  // process costs more than the others, and is made once a second.
+  // process costs more than the others, and is made once a second; settled
+  // samples its program every 100 ms.
   std::uint32_t Interval() const;
+  // settled: what the entry's start left running (0: nothing, which has
+  // settled at once).
+  void Watch(std::int64_t watch) { watch_ = watch; }
 
  private:
   bool Settled();
+  bool ProgramSettled();
 
   std::string text_;
   bool usable_ = false;
@@ -35,6 +41,13 @@ class ConditionCheck {
   std::uint64_t busy_ = 0, total_ = 0;
   std::vector<platform::DiskBusy> disks_;
   std::uint64_t quietMilliseconds_ = 0;
+  // settled: the program watched, and its processor time at each sample.
+  std::int64_t watch_ = 0;
+  struct Sample {
+    std::uint64_t at = 0;
+    std::uint64_t microseconds = 0;
+  };
+  std::vector<Sample> samples_;
 };
 
 // Counts the pause down as a plain pause does while the condition is checked

@@ -124,6 +124,43 @@ TEST_F(WaitUntilTest, ABusyDiskKeepsTheMachineFromIdle) {
   EXPECT_FALSE(PauseUntil(check, 6));
 }
 
+// settled: the started program with its children used at most 5 % of a core
+// over the window, or has ended; a start that left nothing holds at once.
+TEST_F(WaitUntilTest, SettledWaitsForTheStartedProgramToGoQuiet) {
+  struct Case {
+    const char* condition;
+    std::vector<std::pair<std::uint64_t, int>> usage;  // from when, microseconds per millisecond
+    bool ready;
+    int milliseconds;  // the pause's length on the clock
+  };
+  const Case cases[] = {
+      // A whole core for 1.5 s, then quiet: 1.5 s and the 500 ms window.
+      {"settled", {{0, 1000}, {1500, 0}}, true, 2000},
+      {"settled:1000", {{0, 1000}, {1500, 0}}, true, 2500},
+      // 4 % of a core stays under the 5 % mark; 6 % does not.
+      {"settled", {{0, 40}}, true, 500},
+      {"settled", {{0, 60}}, false, 5000},
+      // A program that ends has settled.
+      {"settled", {{0, 1000}, {800, -1}}, true, 800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.condition);
+    fake::Reset();
+    UseOutput(platform::OutputKind::Console);
+    fake::state.usage[7] = c.usage;
+    ConditionCheck check = CheckOf(c.condition);
+    check.Watch(7);
+    EXPECT_EQ(PauseUntil(check, 5), c.ready);
+    EXPECT_EQ(fake::state.monotonicMilliseconds, static_cast<std::uint64_t>(c.milliseconds));
+  }
+  // Nothing to watch: a program waited for, a failed start, a gate.
+  fake::Reset();
+  UseOutput(platform::OutputKind::Console);
+  ConditionCheck nothing = CheckOf("settled");
+  EXPECT_TRUE(PauseUntil(nothing, 5));
+  EXPECT_EQ(fake::state.monotonicMilliseconds, 0u);
+}
+
 // The busiest disk is the one busiest since the last sample, not the one
 // with the largest count since the machine started.
 TEST_F(WaitUntilTest, ADiskBusyNowCountsThoughAnotherHasTheLargerCount) {

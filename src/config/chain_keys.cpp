@@ -21,7 +21,8 @@ const std::array<ChainKeyRow, kChainKeyCount> kChainKeys = {{
     {ChainKey::Skip, "Skip", "", true, "running: not started when that program is already running"},
     {ChainKey::Until, "Until", "", true,
      "a condition that ends the pause early: file:PATH, port:HOST:PORT,\n"
-     "network, process:NAME, idle[:PERCENT:SECONDS]" ORDOVAN_WINDOWS_CONDITIONS},
+     "network, process:NAME, settled[:MILLISECONDS],\n"
+     "idle[:PERCENT:SECONDS]" ORDOVAN_WINDOWS_CONDITIONS},
 }};
 
 const ChainKeyRow* FindChainKey(std::string_view name) {

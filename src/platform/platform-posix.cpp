@@ -649,8 +649,84 @@ StartResult ShellOpen(const StartRequest& start) {
   }
   pid_t child = 0;
   StartResult result = spawn.Start(start, child);
-  if (result.started) ++detachedStarts;
+  if (result.started) {
+    ++detachedStarts;
+    result.watch = child;
+  }
   return result;
+}
+
+namespace {
+
+// A process of a watched start: its id, when it started (so that a process
+// id used again is not taken for it), and the processor time last seen.
+struct Watched {
+  pid_t pid;
+  std::uint64_t startTime;
+  std::uint64_t ticks = 0;
+};
+
+// The fields of /proc/PID/stat after the program's name: state first.
+std::vector<std::string_view> StatFields(const std::string& stat) {
+  std::size_t close = stat.rfind(')');
+  return close == std::string::npos ? std::vector<std::string_view>()
+                                    : Fields(std::string_view(stat).substr(close + 1));
+}
+
+// The children of a process, from every one of its threads.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* folder = ::opendir(tasks.c_str());
+  if (folder == nullptr) return children;
+  while (dirent* entry = ::readdir(folder)) {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+    std::string text;
+    if (!ReadTextFile(tasks + "/" + entry->d_name + "/children", text)) continue;
+    for (std::string_view field : Fields(text)) {
+      std::uint64_t child = 0;
+      if (ParseUnsigned(field, child)) children.push_back(static_cast<pid_t>(child));
+    }
+  }
+  ::closedir(folder);
+  return children;
+}
+
+}  // namespace
+
+ProgramUsage ReadProgramUsage(std::int64_t watch) {
+  // Every process of the start seen so far, kept between samples: one that
+  // ends keeps the time it used, and its children, now the system's, are
+  // still followed.
+  static std::map<std::int64_t, std::vector<Watched>> watched;
+  std::vector<Watched>& known = watched[watch];
+  if (known.empty()) known.push_back({static_cast<pid_t>(watch), 0});
+  static const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+  ProgramUsage usage;
+  std::uint64_t ticks = 0;
+  for (std::size_t i = 0; i < known.size(); ++i) {
+    std::string stat;
+    bool alive = ReadTextFile("/proc/" + std::to_string(known[i].pid) + "/stat", stat);
+    std::vector<std::string_view> fields = alive ? StatFields(stat) : std::vector<std::string_view>();
+    // state is the first field; utime and stime the 12th and 13th, starttime the 20th.
+    std::uint64_t user = 0, system = 0, started = 0;
+    alive = fields.size() > 19 && fields[0] != "Z" && fields[0] != "X" && ParseUnsigned(fields[11], user) &&
+            ParseUnsigned(fields[12], system) && ParseUnsigned(fields[19], started);
+    if (alive && known[i].startTime == 0) known[i].startTime = started;
+    alive = alive && started == known[i].startTime;
+    if (alive) {
+      known[i].ticks = user + system;
+      usage.running = true;
+      for (pid_t child : ChildrenOf(known[i].pid)) {
+        bool seen = false;
+        for (const Watched& process : known) seen = seen || process.pid == child;
+        if (!seen) known.push_back({child, 0});
+      }
+    }
+    ticks += known[i].ticks;
+  }
+  usage.microseconds = ticksPerSecond > 0 ? ticks * 1000000 / static_cast<std::uint64_t>(ticksPerSecond) : 0;
+  return usage;
 }
 
 std::optional<std::string> EnvironmentVariable(const std::string& name) {

@@ -168,7 +168,7 @@ TEST(SpawnSetUp, FailedSetUpOfAWaitEntryPrintsFailed) {
   entry.values[static_cast<std::size_t>(ChainKey::CmdS)].text = "-x";
   entry.values[static_cast<std::size_t>(ChainKey::Size)].text = "wait";
   WorkOutEntry(entry, "/");
-  bool started = LaunchEntry(entry, DecideStart(entry));
+  bool started = LaunchEntry(entry, DecideStart(entry)).started;
   failingCall.clear();
   EXPECT_FALSE(started);
   EXPECT_EQ(output.Text(), std::string(kBullet) + "<\"/bin/true\" -x> failed!" + std::string(kLineEnd) +

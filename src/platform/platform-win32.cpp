@@ -700,6 +700,8 @@ StartResult StartAndWait(const StartRequest& start) {
   return {true, {}};
 }
 
+std::int64_t WatchInJob(HANDLE process);
+
 StartResult ShellOpen(const StartRequest& start) {
   const std::string& folder = start.folder;
   // The shell starts in a folder that is not there all the same: a start
@@ -714,8 +716,8 @@ StartResult ShellOpen(const StartRequest& start) {
   // The shell and COM are loaded with the first shell start, not with the
   // program: a chain of waited programs, --help or --check never needs them.
   using CoInitializeExCall = HRESULT(WINAPI*)(LPVOID, DWORD);
-  using ShellExecuteWCall = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
-  static const ShellExecuteWCall shellExecute = [] {
+  using ShellExecuteExWCall = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
+  static const ShellExecuteExWCall shellExecute = [] {
     // Opening a document can go through shell extensions that need COM on
     // the calling thread; it is set up once, before the first start.
     if (HMODULE ole32 = LoadLibraryW(L"ole32.dll")) {
@@ -724,8 +726,8 @@ StartResult ShellOpen(const StartRequest& start) {
       if (coInitializeEx) coInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     }
     HMODULE shell32 = LoadLibraryW(L"shell32.dll");
-    return shell32 ? reinterpret_cast<ShellExecuteWCall>(
-                         reinterpret_cast<void*>(GetProcAddress(shell32, "ShellExecuteW")))
+    return shell32 ? reinterpret_cast<ShellExecuteExWCall>(
+                         reinterpret_cast<void*>(GetProcAddress(shell32, "ShellExecuteExW")))
                    : nullptr;
   }();
   if (!shellExecute) return {false, SystemMessage(GetLastError())};
@@ -737,13 +739,59 @@ StartResult ShellOpen(const StartRequest& start) {
     case ShowState::Maximized: showCommand = SW_SHOWMAXIMIZED; break;
     case ShowState::ShownNormally: showCommand = SW_SHOWNORMAL; break;
   }
-  HINSTANCE result = shellExecute(nullptr, L"open", Wide(start.name).c_str(), Wide(start.parameters).c_str(),
-                                  folder.empty() ? nullptr : wideFolder.c_str(), showCommand);
-  // Values above 32 mean success; the rest are error codes.
-  INT_PTR code = reinterpret_cast<INT_PTR>(result);
-  if (code > 32) return {true, {}};
-  if (code == SE_ERR_NOASSOC || code == SE_ERR_ASSOCINCOMPLETE) return {false, "no program opens it"};
-  return {false, SystemMessage(static_cast<DWORD>(code))};
+  std::wstring file = Wide(start.name), parameters = Wide(start.parameters);
+  SHELLEXECUTEINFOW request{};
+  request.cbSize = sizeof request;
+  // The started process, when there is one of its own, for Until=settled.
+  request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
+  request.lpVerb = L"open";
+  request.lpFile = file.c_str();
+  request.lpParameters = parameters.c_str();
+  request.lpDirectory = folder.empty() ? nullptr : wideFolder.c_str();
+  request.nShow = showCommand;
+  if (!shellExecute(&request)) {
+    DWORD error = GetLastError();
+    // hInstApp holds the shell's own error code, 32 or less.
+    INT_PTR code = reinterpret_cast<INT_PTR>(request.hInstApp);
+    if (code == SE_ERR_NOASSOC || code == SE_ERR_ASSOCINCOMPLETE || error == ERROR_NO_ASSOCIATION) {
+      return {false, "no program opens it"};
+    }
+    return {false, SystemMessage(error != 0 ? error : static_cast<DWORD>(code))};
+  }
+  StartResult result{true, {}, 0};
+  if (request.hProcess != nullptr) {
+    result.watch = WatchInJob(request.hProcess);
+    CloseHandle(request.hProcess);
+  }
+  return result;
+}
+
+// A job object around a started process, so that the processor time of the
+// process and of every process it starts in turn can be read as one. Jobs
+// are kept for the whole run; nothing limits or ends the processes in them.
+std::vector<HANDLE> jobs;
+
+std::int64_t WatchInJob(HANDLE process) {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return 0;
+  if (!AssignProcessToJobObject(job, process)) {
+    CloseHandle(job);
+    return 0;
+  }
+  jobs.push_back(job);
+  return static_cast<std::int64_t>(jobs.size());
+}
+
+ProgramUsage ReadProgramUsage(std::int64_t watch) {
+  if (watch <= 0 || static_cast<std::size_t>(watch) > jobs.size()) return {};
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+  if (!QueryInformationJobObject(jobs[static_cast<std::size_t>(watch - 1)], JobObjectBasicAccountingInformation,
+                                 &accounting, sizeof accounting, nullptr)) {
+    return {};
+  }
+  // Processor times come in units of 100 ns.
+  auto units = static_cast<std::uint64_t>(accounting.TotalUserTime.QuadPart + accounting.TotalKernelTime.QuadPart);
+  return {units / 10, accounting.ActiveProcesses > 0};
 }
 
 bool ProgramRunning(const std::string& programPath) {

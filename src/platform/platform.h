@@ -249,7 +249,20 @@ struct StartRequest {
 struct StartResult {
   bool started = false;
   std::string reason;
+  // What the start left running that Until=settled can watch: POSIX the
+  // process id, Windows the number of a job object around it; 0 when nothing
+  // is left (a program waited for, a document handed to a program that was
+  // already running).
+  std::int64_t watch = 0;
 };
+
+// The processor time that a watched start, with every process it started
+// in turn, has used so far, and whether any of them still runs.
+struct ProgramUsage {
+  std::uint64_t microseconds = 0;
+  bool running = false;
+};
+ProgramUsage ReadProgramUsage(std::int64_t watch);
 
 // Starts the program and waits, with no time limit, until it has ended.
 // Windows starts the command line "NAME" PARAMETERS; POSIX executes file

@@ -15,7 +15,7 @@ constexpr Word kWords[] = {
     {"file", ConditionKind::File, true},       {"port", ConditionKind::Port, true},
     {"network", ConditionKind::Network, false}, {"process", ConditionKind::Process, true},
     {"window", ConditionKind::Window, true},   {"tray", ConditionKind::Tray, false},
-    {"idle", ConditionKind::Idle, false},
+    {"idle", ConditionKind::Idle, false},      {"settled", ConditionKind::Settled, false},
 };
 
 // A whole number from 1 to limit; 0 when the text is none.
@@ -86,7 +86,8 @@ ParsedCondition ParseCondition(std::string_view text) {
       parsed.problem = std::string(known.word) + ": needs what to look for after the colon";
       return parsed;
     }
-    if (!known.argument && known.kind != ConditionKind::Idle && colon != std::string_view::npos) {
+    bool takesNumbers = known.kind == ConditionKind::Idle || known.kind == ConditionKind::Settled;
+    if (!known.argument && !takesNumbers && colon != std::string_view::npos) {
       parsed.problem = std::string(known.word) + " takes nothing after it";
       return parsed;
     }
@@ -96,6 +97,16 @@ ParsedCondition ParseCondition(std::string_view text) {
         return parsed;
       case ConditionKind::Idle:
         parsed.valid = ParseIdle(rest, parsed.condition, parsed.problem);
+        return parsed;
+      case ConditionKind::Settled:
+        if (colon != std::string_view::npos) {
+          parsed.condition.milliseconds = SmallNumber(rest, 60000);
+          if (parsed.condition.milliseconds == 0) {
+            parsed.problem = "settled takes MILLISECONDS (1 to 60000), such as settled:500";
+            return parsed;
+          }
+        }
+        parsed.valid = true;
         return parsed;
       default:
         parsed.condition.argument = rest;
@@ -115,7 +126,10 @@ ParsedCondition ParseCondition(std::string_view text) {
   if (parsed.meant.empty() && (lowered == "net" || lowered == "online")) parsed.meant = "network";
   if (parsed.meant.empty() && (lowered == "path" || lowered == "exists")) parsed.meant = "file";
   if (parsed.meant.empty() && (lowered == "tcp" || lowered == "listen")) parsed.meant = "port";
-  parsed.problem = "not a condition (file:, port:, network, process:, window:, tray, idle)";
+  if (parsed.meant.empty() && (lowered == "started" || lowered == "settle" || lowered == "quiet")) {
+    parsed.meant = "settled";
+  }
+  parsed.problem = "not a condition (file:, port:, network, process:, window:, tray, idle, settled)";
   return parsed;
 }
 

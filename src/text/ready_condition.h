@@ -13,7 +13,15 @@ enum class ConditionKind {
   Window,   // window:TEXT: a visible top-level window whose title holds TEXT (Windows)
   Tray,     // tray: the taskbar's notification area exists (Windows)
   Idle,     // idle[:PERCENT:SECONDS]: the machine has settled
+  Settled,  // settled[:MILLISECONDS]: the program the entry started has finished starting
 };
+
+// settled: the started program, with every process it started in turn, used
+// at most this share of one core (percent) over the window, sampled this
+// often (milliseconds).
+inline constexpr int kSettledPercent = 5;
+inline constexpr int kSettledSampleEvery = 100;
+inline constexpr int kSettledDefaultMilliseconds = 500;
 
 struct Condition {
   ConditionKind kind = ConditionKind::File;
@@ -23,6 +31,7 @@ struct Condition {
   int port = 0;
   int percent = 20;      // idle: busy below this share of all cores (and disk)
   int seconds = 5;       // idle: for this long in a row
+  int milliseconds = kSettledDefaultMilliseconds;  // settled: quiet for this long
 };
 
 struct ParsedCondition {

@@ -70,4 +70,19 @@ TEST(ConditionAvailable, WindowAndTrayAreWindowsOnly) {
   EXPECT_TRUE(ConditionAvailable(ConditionKind::Idle, false));
 }
 
+TEST(ParseCondition, SettledWithItsWindow) {
+  ParsedCondition plain = ParseCondition("settled");
+  ASSERT_TRUE(plain.valid);
+  EXPECT_EQ(plain.condition.kind, ConditionKind::Settled);
+  EXPECT_EQ(plain.condition.milliseconds, kSettledDefaultMilliseconds);
+  ParsedCondition longer = ParseCondition("settled:1500");
+  ASSERT_TRUE(longer.valid);
+  EXPECT_EQ(longer.condition.milliseconds, 1500);
+  for (const char* wrong : {"settled:", "settled:0", "settled:60001", "settled:1s"}) {
+    EXPECT_FALSE(ParseCondition(wrong).valid) << wrong;
+  }
+  EXPECT_EQ(ParseCondition("Settled").meant, "settled");
+  EXPECT_EQ(ParseCondition("started").meant, "settled");
+}
+
 }  // namespace

@@ -1947,3 +1947,26 @@ TEST(EndToEnd, WindowsConsoleOfItsOwnStaysAfterANotReadyCondition) {
 }
 
 }  // namespace
+
+namespace {
+
+// Until=settled: the pause after a program that takes about a second to
+// start ends once it has gone quiet, well before a generous Time, on both
+// systems (Windows: through a job object around the shell start).
+TEST(EndToEnd, SettledEndsThePauseWhenTheProgramHasFinishedStarting) {
+  ProgramDir dir;
+  const fs::path ready = dir.Root() / "ready.txt";
+  dir.Write("ordovan.ini", "[File1]\nName=" + Helper("burner") + "\nCmdS=1000 20000 " + ForTarget(ready) +
+                               "\nSize=hide\nUntil=settled\nTime=20\n");
+  RunResult result = dir.Run({}, StandardOutput::File, 60);
+  ExpectCleanExit(result, 0);
+  std::vector<std::string> lines = OutputLines(result.output);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_TRUE(std::regex_match(lines[lines.size() - 2],
+                               std::regex(RegexEscape(TheTarget().bullet + "Ready: settled (") + "[1-4] s\\)")))
+      << result.output;
+  EXPECT_TRUE(fs::exists(ready)) << "the program had not finished starting";
+  EXPECT_LT(result.seconds, 10.0);
+}
+
+}  // namespace

@@ -289,7 +289,30 @@ StartResult StartAndWait(const StartRequest& start) {
 StartResult ShellOpen(const StartRequest& start) {
   state.events.push_back(fake::Open(start.name, start.parameters, start.show, start.folder));
   if (!Startable(start.name, start.folder)) return {false, "No such file or directory"};
-  return {true, {}};
+  return {true, {}, state.nextWatch};
+}
+
+ProgramUsage ReadProgramUsage(std::int64_t watch) {
+  ++state.conditionChecks;
+  auto usage = state.usage.find(watch);
+  if (usage == state.usage.end()) return {};
+  // The processor time a watched start has used by the fake clock's time.
+  ProgramUsage now;
+  for (const auto& [from, perSecond] : usage->second) {
+    if (state.monotonicMilliseconds < from) break;
+    now.running = perSecond >= 0;
+  }
+  std::uint64_t used = 0, at = 0;
+  int rate = 0;
+  for (const auto& [from, perSecond] : usage->second) {
+    if (state.monotonicMilliseconds <= from) break;
+    used += static_cast<std::uint64_t>(std::max(rate, 0)) * (from - at);
+    at = from;
+    rate = perSecond;
+  }
+  used += static_cast<std::uint64_t>(std::max(rate, 0)) * (state.monotonicMilliseconds - at);
+  now.microseconds = used;
+  return now;
 }
 
 bool ProgramRunning(const std::string& programPath) { return state.running.count(programPath) != 0; }

@@ -114,6 +114,11 @@ struct Platform {
   std::vector<platform::BusyCounters> busy;
   std::size_t busyReads = 0;
   int conditionChecks = 0;
+  // settled: the watch a shell start returns, and for each watch the
+  // processor time its program uses from a moment on, in microseconds per
+  // millisecond of the clock (1000: a whole core; -1: it has ended).
+  std::int64_t nextWatch = 0;
+  std::map<std::int64_t, std::vector<std::pair<std::uint64_t, int>>> usage;
   // What a title and a condition check cost on the clock (slow steps).
   std::uint64_t millisecondsPerTitle = 0;
   std::uint64_t millisecondsPerCheck = 0;
