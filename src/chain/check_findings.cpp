@@ -102,10 +102,16 @@ void CheckStart(const ChainEntry& entry, const StartDecision& decision, bool var
   // Without Dir a relative path is relative to wherever Ordovan was started.
   if (decision.way == StartWay::Wait && entry.dir.empty() && !variableInName &&
       HasFolderPart(entry.name, kWindowsBuild) && !IsAbsolutePath(entry.name, kWindowsBuild)) {
+    // The full path meant is most likely the file beside the program or in
+    // the folder --check runs in; with neither, Dir names the folder.
+    std::string beside = JoinPath(platform::LocateProgram().directory, entry.name, kWindowsBuild);
+    std::string here = platform::FullPath(entry.name);
+    std::string fix = platform::PathExists(beside) ? "Write the full path, such as " + beside
+                      : platform::PathExists(here) ? "Write the full path, such as " + here
+                                                   : "Write the full path, or give its folder in Dir";
     name("a path relative to the current directory, which at logon is not this one (often the home "
          "folder or " + std::string(kWindowsBuild ? "System32" : "/") +
-         "): what a run finds there is unknown. Write the full path, such as " +
-         platform::FullPath(entry.name));
+         "): what a run finds there is unknown. " + fix);
   }
   switch (decision.problem) {
     case StartProblem::None: break;

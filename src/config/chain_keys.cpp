@@ -17,7 +17,7 @@ const std::array<ChainKeyRow, kChainKeyCount> kChainKeys = {{
     {ChainKey::Time, "Time", "0", false, "the pause in seconds after the start; 0 or less for none"},
     {ChainKey::Dir, "Dir", "", true, "the folder to start it in (relative to the program's directory)"},
     {ChainKey::Expand, "Expand", "", true,
-     "yes: environment variables in Name, CmdS and Dir (" ORDOVAN_VARIABLES ")"},
+     "yes: environment variables in Name, CmdS, Dir and Until\n(" ORDOVAN_VARIABLES ")"},
     {ChainKey::Skip, "Skip", "", true, "running: not started when that program is already running"},
     {ChainKey::Until, "Until", "", true,
      "a condition that ends the pause early: file:PATH, port:HOST:PORT,\n"

@@ -263,6 +263,8 @@ constexpr char kPopTitle[] = "\x1B[23;0t";
 
 // The terminal a title was sent to, once one was; -1 before.
 volatile int titleTerminal = -1;
+// Whether a countdown row stands on the terminal, the cursor at its start.
+volatile sig_atomic_t rowOnTerminal = 0;
 
 void RestoreTitle() {
   int terminal = titleTerminal;
@@ -271,9 +273,14 @@ void RestoreTitle() {
   WriteAll(terminal, kPopTitle, sizeof kPopTitle - 1);
 }
 
-// Ctrl-C, SIGTERM and SIGHUP: the title back, then the end the signal
+// Ctrl-C, SIGTERM and SIGHUP: the countdown row cleared, so that the shell's
+// next line starts on a clean one, the title back, then the end the signal
 // would have made (write is safe in a signal handler).
 void RestoreTitleAndDie(int signal) {
+  if (rowOnTerminal) {
+    constexpr char kClearRow[] = "\r\x1B[K";
+    WriteAll(STDOUT_FILENO, kClearRow, sizeof kClearRow - 1);
+  }
   RestoreTitle();
   ::signal(signal, SIG_DFL);
   ::raise(signal);
@@ -411,6 +418,7 @@ std::int32_t WriteConsoleText(const ConsoleText& text) {
     bytes = TerminalTakesControls() ? "\x1B[K" : std::string(text.rowColumns, ' ') + "\r";
   }
   bytes += text.bytes;
+  rowOnTerminal = !text.bytes.empty() && text.bytes.back() == '\r';
   return WriteStandardOutput(bytes.data(), bytes.size());
 }
 

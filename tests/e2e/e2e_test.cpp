@@ -1900,6 +1900,10 @@ TEST(EndToEnd, TerminalGetsItsTitleBackAtEveryEnd) {
     EXPECT_FALSE(ended.timedOut);
     EXPECT_LT(ended.seconds, 10.0);
     expectRestored(ended.output);
+    // The countdown row it was on is cleared for the shell's next line.
+    std::size_t cleared = ended.output.rfind("\r\x1B[K");
+    ASSERT_NE(cleared, std::string::npos) << ended.output;
+    EXPECT_GT(cleared, ended.output.rfind("Sleep:")) << ended.output;
   }
 }
 
