@@ -769,29 +769,48 @@ StartResult ShellOpen(const StartRequest& start) {
 // A job object around a started process, so that the processor time of the
 // process and of every process it starts in turn can be read as one. Jobs
 // are kept for the whole run; nothing limits or ends the processes in them.
-std::vector<HANDLE> jobs;
+// Where the system will not put the process in a job (Wine), the process
+// alone is watched.
+struct WatchedStart {
+  HANDLE job = nullptr;
+  HANDLE process = nullptr;
+};
+std::vector<WatchedStart> watchedStarts;
 
 std::int64_t WatchInJob(HANDLE process) {
+  WatchedStart watched;
   HANDLE job = CreateJobObjectW(nullptr, nullptr);
-  if (job == nullptr) return 0;
-  if (!AssignProcessToJobObject(job, process)) {
-    CloseHandle(job);
-    return 0;
+  if (job != nullptr && AssignProcessToJobObject(job, process)) {
+    watched.job = job;
+  } else {
+    if (job != nullptr) CloseHandle(job);
+    if (!DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &watched.process, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+      return 0;
+    }
   }
-  jobs.push_back(job);
-  return static_cast<std::int64_t>(jobs.size());
+  watchedStarts.push_back(watched);
+  return static_cast<std::int64_t>(watchedStarts.size());
 }
 
 ProgramUsage ReadProgramUsage(std::int64_t watch) {
-  if (watch <= 0 || static_cast<std::size_t>(watch) > jobs.size()) return {};
-  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
-  if (!QueryInformationJobObject(jobs[static_cast<std::size_t>(watch - 1)], JobObjectBasicAccountingInformation,
-                                 &accounting, sizeof accounting, nullptr)) {
-    return {};
-  }
+  if (watch <= 0 || static_cast<std::size_t>(watch) > watchedStarts.size()) return {};
+  const WatchedStart& watched = watchedStarts[static_cast<std::size_t>(watch - 1)];
   // Processor times come in units of 100 ns.
-  auto units = static_cast<std::uint64_t>(accounting.TotalUserTime.QuadPart + accounting.TotalKernelTime.QuadPart);
-  return {units / 10, accounting.ActiveProcesses > 0};
+  if (watched.job != nullptr) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    if (!QueryInformationJobObject(watched.job, JobObjectBasicAccountingInformation, &accounting,
+                                   sizeof accounting, nullptr)) {
+      return {};
+    }
+    auto units = static_cast<std::uint64_t>(accounting.TotalUserTime.QuadPart + accounting.TotalKernelTime.QuadPart);
+    return {units / 10, accounting.ActiveProcesses > 0};
+  }
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!GetProcessTimes(watched.process, &created, &exited, &kernel, &user)) return {};
+  auto units = (static_cast<std::uint64_t>(kernel.dwHighDateTime) << 32 | kernel.dwLowDateTime) +
+               (static_cast<std::uint64_t>(user.dwHighDateTime) << 32 | user.dwLowDateTime);
+  return {units / 10, WaitForSingleObject(watched.process, 0) == WAIT_TIMEOUT};
 }
 
 bool ProgramRunning(const std::string& programPath) {
