@@ -7,7 +7,6 @@
 #include "text/ascii.h"
 #include "text/command_line.h"
 #include "text/expand_variables.h"
-#include "text/posix_command.h"
 #include "text/ready_condition.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #include "chain/start_decision.h"
 
 #include "text/command_line.h"
-#include "text/posix_command.h"
 
 namespace {
 
