@@ -20,7 +20,7 @@ void Check(bool holds, const char* property, const Detail& detail) {
   if (!holds) Require(false, property, detail());
 }
 
-const char* const kWords[] = {"file", "port", "network", "process", "window", "tray", "idle"};
+const char* const kWords[] = {"file", "port", "network", "process", "window", "tray", "idle", "settled"};
 
 bool IsConditionWord(const std::string& word) {
   for (const char* known : kWords) {
@@ -129,6 +129,21 @@ void CheckAnyResult(const std::string& text, const ParsedCondition& parsed) {
                 reread.condition.seconds == condition.seconds,
             "share and time written plainly read back the same",
             [&] { return shown() + "\nagain: " + Hex(again); });
+      break;
+    }
+    case ConditionKind::Settled: {
+      Check(condition.milliseconds >= 1 && condition.milliseconds <= 60000,
+            "a settled window is from 1 to 60000 ms",
+            [&] { return shown() + "\nmilliseconds: " + std::to_string(condition.milliseconds); });
+      Check(text == "settled" || text.starts_with("settled:"), "a settled condition is written settled", shown);
+      if (text == "settled") {
+        Check(condition.milliseconds == kSettledDefaultMilliseconds, "settled alone takes the default window",
+              shown);
+      }
+      std::string again = "settled:" + std::to_string(condition.milliseconds);
+      ParsedCondition reread = ParseCondition(again);
+      Check(reread.valid && reread.condition.milliseconds == condition.milliseconds,
+            "a window written plainly reads back the same", [&] { return shown() + "\nagain: " + Hex(again); });
       break;
     }
   }
