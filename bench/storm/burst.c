@@ -7,6 +7,8 @@
  *
  *   burst calibrate
  *       prints how many steps of the work loop this machine does in a second
+ *   burst spin
+ *       works on one core until it is ended: other load on the machine
  *   burst NAME RESULTS DATA STEPS LINGER
  *       appends "start NAME PID EPOCH" to RESULTS, reads DATA, works STEPS
  *       steps, appends "ready NAME PID EPOCH CPU", sleeps LINGER seconds
@@ -98,8 +100,12 @@ int main(int argc, char** argv) {
     printf("%.0f\n", (double)steps / spent);
     return 0;
   }
+  if (argc == 2 && strcmp(argv[1], "spin") == 0) {
+    uint64_t x = 1;
+    for (;;) sink = x = Work(10 * 1000 * 1000, x);
+  }
   if (argc != 6) {
-    fprintf(stderr, "usage: burst calibrate | burst NAME RESULTS DATA STEPS LINGER\n");
+    fprintf(stderr, "usage: burst calibrate | burst spin | burst NAME RESULTS DATA STEPS LINGER\n");
     return 2;
   }
   const char* name = argv[1];
