@@ -25,36 +25,7 @@
 
 namespace {
 
-// Require, with the detail written out only when the property is broken:
-// writing it out for every input would take most of each run.
-template <class Detail>
-void Check(bool holds, const char* property, const Detail& detail) {
-  if (!holds) Require(false, property, detail());
-}
-
 constexpr char kSeparator = '\x1F';
-
-std::string Hex(std::string_view text) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (char c : text) {
-    auto code = static_cast<unsigned char>(c);
-    if (code >= 0x20 && code < 0x7F && c != '\\') {
-      out += c;
-    } else {
-      out += "\\x";
-      out += digits[code >> 4];
-      out += digits[code & 15];
-    }
-  }
-  return out;
-}
-
-std::string Shown(const std::vector<std::string>& list) {
-  std::string out;
-  for (const std::string& item : list) out += "[" + Hex(item) + "]";
-  return out;
-}
 
 struct Variables {
   std::string text;

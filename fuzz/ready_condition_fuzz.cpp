@@ -13,13 +13,6 @@
 
 namespace {
 
-// Require, with the detail written out only when the property is broken:
-// writing it out for every input would take most of each run.
-template <class Detail>
-void Check(bool holds, const char* property, const Detail& detail) {
-  if (!holds) Require(false, property, detail());
-}
-
 const char* const kWords[] = {"file", "port", "network", "process", "window", "tray", "idle", "settled"};
 
 bool IsConditionWord(const std::string& word) {
@@ -27,22 +20,6 @@ bool IsConditionWord(const std::string& word) {
     if (word == known) return true;
   }
   return false;
-}
-
-std::string Hex(std::string_view text) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (char c : text) {
-    auto code = static_cast<unsigned char>(c);
-    if (code >= 0x20 && code < 0x7F && c != '\\') {
-      out += c;
-    } else {
-      out += "\\x";
-      out += digits[code >> 4];
-      out += digits[code & 15];
-    }
-  }
-  return out;
 }
 
 std::string Without(std::string text, char drop) {

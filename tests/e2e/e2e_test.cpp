@@ -1552,29 +1552,40 @@ TEST(EndToEnd, AGateWaitsForAFileAndAConditionNeverMetEndsWithStatus5) {
       << never.output;
 }
 
+// A virtual X screen (Xvfb) for the windows Wine shows, as DISPLAY for as
+// long as the object lives; first is the lowest display number it may take.
+class VirtualScreen {
+ public:
+  explicit VirtualScreen(int first) {
+    const std::string display = ":" + std::to_string(first + ::getpid() % 9);
+    screen_ = ::fork();
+    if (screen_ == 0) {
+      int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", nullptr);
+      ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::setenv("DISPLAY", display.c_str(), 1);
+  }
+  ~VirtualScreen() {
+    ::unsetenv("DISPLAY");
+    ::kill(screen_, SIGTERM);
+    ::waitpid(screen_, nullptr, 0);
+  }
+  VirtualScreen(const VirtualScreen&) = delete;
+  VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+ private:
+  pid_t screen_ = -1;
+};
+
 // Windows under Wine, on a virtual X screen: a window that a program shows
 // after a while, and the notification area of Wine's desktop.
 TEST(EndToEnd, WindowsWaitsForAWindowAndForTheTray) {
   if (!TheTarget().windows) GTEST_SKIP() << "Windows: windows and the taskbar";
-  const std::string display = ":" + std::to_string(90 + ::getpid() % 9);
-  pid_t screen = ::fork();
-  if (screen == 0) {
-    int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", nullptr);
-    ::_exit(127);
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  ::setenv("DISPLAY", display.c_str(), 1);
-  struct Restore {
-    pid_t screen;
-    ~Restore() {
-      ::unsetenv("DISPLAY");
-      ::kill(screen, SIGTERM);
-      ::waitpid(screen, nullptr, 0);
-    }
-  } restore{screen};
+  VirtualScreen screen(90);
 
   ProgramDir dir;
   const std::string probe = ForTarget(fs::path(TheTarget().helpers).parent_path() / "window_probe.exe");
@@ -1711,25 +1722,7 @@ TEST(EndToEnd, CheckReadsLogonPlacesAsTheDesktopStartsThem) {
 // title ("Ordovan [sleep:3]") holds the text of the second condition.
 TEST(EndToEnd, WindowsWindowConditionIgnoresLetterCaseAndItsOwnConsole) {
   if (!TheTarget().windows) GTEST_SKIP() << "Windows: windows and their titles";
-  const std::string display = ":" + std::to_string(80 + ::getpid() % 9);
-  pid_t screen = ::fork();
-  if (screen == 0) {
-    int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", nullptr);
-    ::_exit(127);
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  ::setenv("DISPLAY", display.c_str(), 1);
-  struct Restore {
-    pid_t screen;
-    ~Restore() {
-      ::unsetenv("DISPLAY");
-      ::kill(screen, SIGTERM);
-      ::waitpid(screen, nullptr, 0);
-    }
-  } restore{screen};
+  VirtualScreen screen(80);
 
   ProgramDir dir;
   const std::string probe = ForTarget(fs::path(TheTarget().helpers).parent_path() / "window_probe.exe");
