@@ -17,12 +17,6 @@ std::string Quoted(const std::string& argument) {
   return out + "'";
 }
 
-std::string Shown(const std::vector<std::string>& list) {
-  std::string out;
-  for (const std::string& item : list) out += "[" + item + "]";
-  return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
