@@ -1170,6 +1170,21 @@ TEST(EndToEnd, CheckAndRunAgreeOnEveryKindOfEntry) {
   ::setenv("PATH", oldPath.c_str(), 1);
 }
 
+// The two findings of a chain started at logon by places[0] and places[1],
+// whose program helper places[2] starts on its own as well.
+void ExpectDoubleStarts(const std::string& rest, const std::vector<std::string>& places,
+                        const std::string& helper) {
+  const std::string& bullet = TheTarget().bullet;
+  EXPECT_NE(rest.find(bullet + "this chain is started at logon by 2 places: " + places[0] + " and " +
+                      places[1] + ". Each runs every program of the chain again: keep one" + Eol()),
+            std::string::npos)
+      << rest;
+  EXPECT_NE(rest.find(bullet + "line 2: [File1] Name \"" + helper + "\": also started at logon by " +
+                      places[2] + ", so it runs twice. Start it from one place only" + Eol()),
+            std::string::npos)
+      << rest;
+}
+
 // --check looks at the places a desktop starts programs from at logon, and
 // finds this chain started twice, and a program of the chain that another
 // place starts on its own.
@@ -1231,14 +1246,7 @@ TEST(EndToEnd, CheckFindsDoubleStartsAtLogon) {
   ExpectCleanExit(result, 4);
   std::string rest = AfterBanner(result.output);
   const std::string& bullet = TheTarget().bullet;
-  EXPECT_NE(rest.find(bullet + "this chain is started at logon by 2 places: " + places[0] + " and " +
-                      places[1] + ". Each runs every program of the chain again: keep one" + Eol()),
-            std::string::npos)
-      << rest;
-  EXPECT_NE(rest.find(bullet + "line 2: [File1] Name \"" + helper + "\": also started at logon by " +
-                      places[2] + ", so it runs twice. Start it from one place only" + Eol()),
-            std::string::npos)
-      << rest;
+  ExpectDoubleStarts(rest, places, helper);
   EXPECT_TRUE(rest.ends_with(bullet + "1 entry, 2 findings" + Eol())) << rest;
 }
 
@@ -1701,14 +1709,7 @@ TEST(EndToEnd, CheckReadsLogonPlacesAsTheDesktopStartsThem) {
   ExpectCleanExit(result, 4);
   std::string rest = AfterBanner(result.output);
   const std::string& bullet = TheTarget().bullet;
-  EXPECT_NE(rest.find(bullet + "this chain is started at logon by 2 places: " + places[0] + " and " +
-                      places[1] + ". Each runs every program of the chain again: keep one" + Eol()),
-            std::string::npos)
-      << rest;
-  EXPECT_NE(rest.find(bullet + "line 2: [File1] Name \"" + helper + "\": also started at logon by " +
-                      places[2] + ", so it runs twice. Start it from one place only" + Eol()),
-            std::string::npos)
-      << rest;
+  ExpectDoubleStarts(rest, places, helper);
   if (notChecked.empty()) {
     EXPECT_EQ(rest.find("Not checked"), std::string::npos) << rest;
   } else {
