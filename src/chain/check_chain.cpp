@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "chain/adopt_starts.h"
 #include "chain/check_findings.h"
 #include "chain/check_logon.h"
 #include "console/output.h"
@@ -47,7 +48,12 @@ int CheckChain(const Chain& chain, const CheckRequest& request) {
   }
   CheckSections(chain, findings);
   std::vector<std::string> unreadable;
-  if (request.logonPlaces) CheckLogonPlaces(request.configPath, chain, findings, unreadable);
+  platform::LogonPlaces places;
+  if (request.logonPlaces) {
+    places = platform::ReadLogonPlaces();
+    unreadable = places.unreadable;
+    CheckLogonPlaces(request.configPath, chain, places, findings);
+  }
   // In the order of the file, those about the file as a whole first.
   std::stable_sort(findings.begin(), findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
@@ -67,6 +73,7 @@ int CheckChain(const Chain& chain, const CheckRequest& request) {
   for (const Finding& hint : hints) {
     PrintLine({Bullet(), Text("Hint: line "), Number(hint.line), Text(": "), Text(hint.text)});
   }
+  if (request.logonPlaces) PrintAdoptionPreview(request.configPath, chain, places);
   std::string summary;
   PrintPlural(entries, "entry", "entries", summary);
   summary += ", ";

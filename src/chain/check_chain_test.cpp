@@ -182,7 +182,7 @@ const FindingCase kFindings[] = {
      "line 4: [File 3]: not a chain section"},
     {"unknown key", "[File1]\nName=tool.exe\nSize=wait\nCommand=x\n",
      "line 4: [File1] Command \"x\": not a key of a chain entry (Name, CmdS, Size, Time, Dir, "
-     "Expand, Skip, Until). A run ignores it"},
+     "Expand, Skip, Until, From). A run ignores it"},
     {"condition word in capitals", "[File1]\nName=tool.exe\nSize=wait\nTime=30\nUntil=Network\n",
      "line 5: [File1] Until \"Network\": not a condition (file:, port:, network, process:, window:, "
      "tray, idle, settled); \"network\" was probably meant. A run cannot tell it: it waits the whole Time"},

@@ -1,6 +1,7 @@
 #include "chain/check_logon.h"
 
 #include "chain/start_decision.h"
+#include "config/from_place.h"
 #include "platform/platform.h"
 #include "text/ascii.h"
 #include "text/command_line.h"
@@ -17,14 +18,24 @@ std::string ProgramFile(const std::string& program) {
   return found.empty() ? program : found;
 }
 
-// Whether a logon start runs Ordovan on the chain file at configPath: its
-// program is an ordovan, and its first argument (or none) names that file as
-// Ordovan finds it, beside the program unless it is a full path.
+ProgramLocation OrdovanLocation(const CommandWords& command) {
+  return SplitAfterLastSeparator(ProgramFile(command[0]), kSeparators);
+}
+
+}  // namespace
+
+bool RunsOrdovan(const CommandWords& command) {
+  if (command.empty()) return false;
+  std::string name = OrdovanLocation(command).fileName;
+  if (kWindowsBuild) name = AsciiLowered(name);
+  return name == "ordovan" || name == "ordovan.exe";
+}
+
+// Its program is an ordovan, and its first argument (or none) names that
+// file as Ordovan finds it, beside the program unless it is a full path.
 bool RunsThisChain(const CommandWords& command, const std::string& configPath) {
-  std::string program = ProgramFile(command[0]);
-  ProgramLocation location = SplitAfterLastSeparator(program, kSeparators);
-  std::string name = kWindowsBuild ? AsciiLowered(location.fileName) : location.fileName;
-  if (name != "ordovan" && name != "ordovan.exe") return false;
+  if (!RunsOrdovan(command)) return false;
+  ProgramLocation location = OrdovanLocation(command);
   std::string argument = command.size() > 1 ? command[1] : "";
   if (argument.starts_with("-")) return false;  // --check and the like run no chain
   std::string chain = IsAbsolutePath(argument, kWindowsBuild)
@@ -32,6 +43,8 @@ bool RunsThisChain(const CommandWords& command, const std::string& configPath) {
                           : location.directory + (argument.empty() ? "ordovan.ini" : argument);
   return platform::SameFile(chain, configPath);
 }
+
+namespace {
 
 std::string Listed(const std::vector<std::string>& places) {
   std::string text;
@@ -43,10 +56,8 @@ std::string Listed(const std::vector<std::string>& places) {
 
 }  // namespace
 
-void CheckLogonPlaces(const std::string& configPath, const Chain& chain,
-                      std::vector<Finding>& findings, std::vector<std::string>& unreadable) {
-  platform::LogonPlaces places = platform::ReadLogonPlaces();
-  unreadable = places.unreadable;
+void CheckLogonPlaces(const std::string& configPath, const Chain& chain, const platform::LogonPlaces& places,
+                      std::vector<Finding>& findings) {
   std::vector<std::string> thisChain;
   std::vector<const platform::LogonStart*> others;
   for (const platform::LogonStart& start : places.starts) {
@@ -65,7 +76,16 @@ void CheckLogonPlaces(const std::string& configPath, const Chain& chain,
     if (!entry.Starts()) continue;
     std::string program = ProgramFile(entry.name);
     for (const platform::LogonStart* start : others) {
-      if (!platform::SameFile(program, ProgramFile(start->command[0]))) continue;
+      bool adoptedFromIt = ParseFrom(entry.Value(ChainKey::From)).place == start->place;
+      if (!adoptedFromIt && !platform::SameFile(program, ProgramFile(start->command[0]))) continue;
+      if (adoptedFromIt) {
+        findings.push_back(
+            {entry.Line(ChainKey::From),
+             FindingText(entry.Section(), "From", "\"" + start->place + "\"",
+                         "switched on again there, so it runs twice. Switch it off there, or run "
+                         "ordovan --restore to give it back its place")});
+        continue;
+      }
       findings.push_back(
           {entry.Line(ChainKey::Name),
            FindingText(entry.Section(), "Name", "\"" + entry.Value(ChainKey::Name) + "\"",

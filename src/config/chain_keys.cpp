@@ -23,6 +23,8 @@ const std::array<ChainKeyRow, kChainKeyCount> kChainKeys = {{
      "a condition that ends the pause early: file:PATH, port:HOST:PORT,\n"
      "network, process:NAME, settled[:MILLISECONDS],\n"
      "idle[:PERCENT:SECONDS]" ORDOVAN_WINDOWS_CONDITIONS},
+    {ChainKey::From, "From", "", true,
+     "the logon place --adopt moved it from; --restore puts it back"},
 }};
 
 const ChainKeyRow* FindChainKey(std::string_view name) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-enum class ChainKey { Name, CmdS, Size, Time, Dir, Expand, Skip, Until };
+enum class ChainKey { Name, CmdS, Size, Time, Dir, Expand, Skip, Until, From };
 
 struct ChainKeyRow {
   ChainKey key;
@@ -19,7 +19,7 @@ struct ChainKeyRow {
   std::string_view meaning;
 };
 
-inline constexpr std::size_t kChainKeyCount = 8;
+inline constexpr std::size_t kChainKeyCount = 9;
 extern const std::array<ChainKeyRow, kChainKeyCount> kChainKeys;
 
 inline const ChainKeyRow& RowOf(ChainKey key) { return kChainKeys[static_cast<std::size_t>(key)]; }

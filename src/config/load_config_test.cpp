@@ -67,7 +67,7 @@ TEST_F(LoadConfigTest, FillsTheChainFromTheDefaultFileWithEveryValueAndItsLine) 
     EXPECT_EQ(entry.pause, 0) << slot;
     EXPECT_EQ(entry.number, slot);
   }
-  EXPECT_EQ(fake::state.profileReads, 88);  // every key of the key table, in 11 sections
+  EXPECT_EQ(fake::state.profileReads, static_cast<int>(11 * kChainKeyCount));  // every key of the key table, in 11 sections
   EXPECT_TRUE(fake::state.writes.empty());
 }
 

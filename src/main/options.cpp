@@ -42,6 +42,7 @@ constexpr bool kSlashQuestionMark = false;
 constexpr std::string_view kHelpStart[] = {
     "Usage: ordovan [CONFIG]",
     "       ordovan --check [CONFIG]",
+    "       ordovan --adopt [CONFIG] | --restore [CONFIG]",
     "       ordovan " ORDOVAN_HELP_WORDS,
     "       ordovan --version | -V",
     "",
@@ -51,6 +52,10 @@ constexpr std::string_view kHelpStart[] = {
     "path; without it, ordovan.ini there is used. --check reads CONFIG as a run",
     "would, says what a run would do and what is probably a mistake, and runs",
     "nothing.",
+    "--adopt moves the programs that start at logon on their own into free slots",
+    "of CONFIG (made when missing), switches each off in its place and makes the",
+    "chain start at logon; --check shows what it would do first. --restore puts",
+    "every one back as it was.",
     "",
 };
 
@@ -60,7 +65,8 @@ constexpr std::string_view kHelpEnd[] = {
     ORDOVAN_MODE_LINES
     "",
     "Exit status: 0 the chain ran to its end; 1 an error ended the run;",
-    "2 the configuration file was not found; 3 an entry could not be started;",
+    "2 the configuration file was not found; 3 an entry could not be started",
+    "(--adopt, --restore: a change could not be made);",
     "4 --check found something; 5 a condition (Until) was not met in time.",
     "",
     ORDOVAN_DOCUMENTATION,
@@ -104,6 +110,8 @@ Command CommandOf(std::string_view firstArgument) {
   if (kSlashQuestionMark && firstArgument == "/?") return Command::Help;
   if (firstArgument == "--version" || firstArgument == "-V") return Command::Version;
   if (firstArgument == "--check") return Command::Check;
+  if (firstArgument == "--adopt") return Command::Adopt;
+  if (firstArgument == "--restore") return Command::Restore;
   return Command::Run;
 }
 
@@ -113,7 +121,7 @@ bool LooksLikeAnOption(std::string_view argument) {
   return kSlashQuestionMark && argument.starts_with('/') && argument.find_first_of("/\\", 1) == std::string_view::npos;
 }
 
-std::string_view OptionsLine() { return "Options are --check, --help, --version"; }
+std::string_view OptionsLine() { return "Options are --adopt, --check, --help, --restore, --version"; }
 
 void PrintHelp() {
   PrintLine({Text(BannerLine())});

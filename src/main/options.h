@@ -11,6 +11,8 @@ enum class Command {
   Help,     // --help, -h, and /? on Windows
   Version,  // --version, -V
   Check,    // --check [CONFIG]: say what the chain will do, run nothing
+  Adopt,    // --adopt [CONFIG]: move the programs started at logon into the chain
+  Restore,  // --restore [CONFIG]: put them back
 };
 
 // The two lines printed at the start of every run.
@@ -24,7 +26,7 @@ Command CommandOf(std::string_view firstArgument);
 // that was mistyped: it begins with '-' (or '/' on Windows, not a path).
 bool LooksLikeAnOption(std::string_view argument);
 
-// "Options are --check, --help, --version": said after the missing-file
+// "Options are --adopt, --check, ...": said after the missing-file
 // lines for such a name.
 std::string_view OptionsLine();
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "chain/adopt_starts.h"
 #include "chain/check_chain.h"
+#include "chain/restore_starts.h"
 #include "chain/run_chain.h"
 #include "config/load_config.h"
 #include "console/errors.h"
@@ -50,6 +52,20 @@ int RunCheck(const std::vector<std::string>& arguments) {
   return findings == 0 ? kExitOk : kExitCheckFindings;
 }
 
+// ordovan --adopt [CONFIG] and --restore [CONFIG]: 0 every change made, 3
+// one could not be; --restore 2 without the file.
+int RunLogonChange(Command command, const std::vector<std::string>& arguments) {
+  std::string argument = arguments.size() > 1 ? arguments[1] : "";
+  LoadedConfig config = LoadConfig(argument, platform::LocateProgram().directory);
+  PrintLine({Bullet(), Text("Configuration file: "), Text(config.path)});
+  if (command == Command::Restore && !config.chain) {
+    ReportMissingConfig(config, argument);
+    return kExitConfigMissing;
+  }
+  LogonChangeResult result = command == Command::Adopt ? AdoptLogonStarts(config) : RestoreLogonStarts(config);
+  return result.everyChangeMade ? kExitOk : kExitStartFailed;
+}
+
 // A run of the chain: the status it ends with.
 int RunTheChain(const std::vector<std::string>& arguments) {
   std::string argument = arguments.empty() ? "" : arguments[0];
@@ -92,12 +108,16 @@ void RunProgram() {
         PrintVersion();
         EndProgram(kExitOk);
       case Command::Check:
+      case Command::Adopt:
+      case Command::Restore:
       case Command::Run:
         break;
     }
     PrintLine({Text(BannerLine())});
     PrintLine({Text(NoticeLine())});
-    status = command == Command::Check ? RunCheck(arguments) : RunTheChain(arguments);
+    status = command == Command::Check                                  ? RunCheck(arguments)
+             : command == Command::Adopt || command == Command::Restore ? RunLogonChange(command, arguments)
+                                                                        : RunTheChain(arguments);
   } catch (const Exception& error) {
     ReportAndEnd(error);
   } catch (const std::bad_alloc&) {

@@ -557,6 +557,7 @@ LogonPlaces ReadLogonPlaces() {
   for (const std::string& dir : AutostartFolders(configFolder, variable("XDG_CONFIG_DIRS"))) {
     folders.emplace_back(dir, FolderEntries(dir, ".desktop", places.unreadable));
   }
+  const std::string userFolder = configFolder + "/autostart";
   for (const std::string& path : VisibleAutostartFiles(folders)) {
     std::string text;
     if (std::string why = ReadLogonFile(path, text); !why.empty()) {
@@ -566,7 +567,14 @@ LogonPlaces ReadLogonPlaces() {
     DesktopEntry entry = ParseDesktopEntry(text);
     CommandWords command = DesktopExecWords(entry.exec);
     if (StartsOnDesktop(entry, variable("XDG_CURRENT_DESKTOP")) && !command.empty()) {
-      places.starts.push_back({path, command});
+      LogonStart start;
+      start.place = path;
+      start.command = command;
+      start.kind = LogonKind::DesktopFile;
+      start.allUsers = !path.starts_with(userFolder + "/");
+      start.name = path.substr(path.rfind('/') + 1);
+      start.text = std::move(text);
+      places.starts.push_back(std::move(start));
     }
   }
   // A user unit is enabled when a .wants folder of the user's holds a link to it.
@@ -581,10 +589,111 @@ LogonPlaces ReadLogonPlaces() {
         continue;
       }
       CommandWords command = UnitExecStartWords(text, home);
-      if (!command.empty()) places.starts.push_back({path, command});
+      if (command.empty()) continue;
+      LogonStart start;
+      start.place = path;
+      start.command = command;
+      start.kind = LogonKind::SystemdUnit;
+      start.name = name;
+      places.starts.push_back(std::move(start));
     }
   }
   return places;
+}
+
+// ---- Changing what starts at logon ----------------------------------------------------
+
+FileBytes ReadFileBytes(const std::string& path) {
+  FileBytes result;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    result.reason = "not a regular file";
+    return result;
+  }
+  if (fd < 0 || !ReadRegularFile(fd, info.st_size, result.bytes)) {
+    int error = errno;
+    if (fd >= 0) ::close(fd);
+    result.missing = error == ENOENT || error == ENOTDIR;
+    result.reason = std::strerror(error);
+    result.bytes.clear();
+    return result;
+  }
+  ::close(fd);
+  result.read = true;
+  return result;
+}
+
+std::string ReplaceFileBytes(const std::string& path, const std::string& bytes) {
+  // A link (a dotfiles folder, say) keeps pointing where it did: its target
+  // is what gets the bytes.
+  std::string target = path;
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  struct stat before {};
+  bool existed = ::stat(target.c_str(), &before) == 0;
+  std::string temporary = target + ".ordovan-XXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return std::strerror(errno);
+  bool written = WriteAll(fd, bytes.data(), bytes.size()) &&
+                 (!existed || ::fchmod(fd, before.st_mode & 07777) == 0) && ::fsync(fd) == 0;
+  int error = errno;
+  if (existed) (void)!::fchown(fd, before.st_uid, before.st_gid);
+  if (::close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!existed && written) {
+    // A new file gets what the user's umask leaves of rw-rw-rw-, as any other.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    written = ::chmod(temporary.c_str(), 0666 & ~mask) == 0;
+    error = errno;
+  }
+  if (written && ::rename(temporary.c_str(), target.c_str()) == 0) return {};
+  if (written) error = errno;
+  ::unlink(temporary.c_str());
+  return std::strerror(error);
+}
+
+std::string RemoveFile(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 ? std::string() : std::strerror(errno);
+}
+
+std::string MakeFolders(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    std::string part = path.substr(0, slash);
+    if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return std::strerror(errno);
+    if (slash == std::string::npos) break;
+  }
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+  return S_ISDIR(info.st_mode) ? std::string() : "not a folder";
+}
+
+std::optional<std::string> AnsiFileBytes(std::string_view text) { return std::string(text); }
+
+// POSIX keeps no StartupApproved values and no Run key.
+StartupSwitch ReadStartupSwitch(bool, StartupList, const std::string&) { return {}; }
+std::string WriteStartupSwitch(bool, StartupList, const std::string&, const std::optional<std::string>&) {
+  return "no such thing on this system";
+}
+bool MayWriteStartupSwitches(bool) { return false; }
+std::uint64_t SystemFileTime() { return 0; }
+std::string WriteUserRunValue(const std::string&, const std::optional<std::string>&) {
+  return "no such thing on this system";
+}
+std::optional<std::string> ReadUserRunValue(const std::string&) { return std::nullopt; }
+
+std::string UserAutostartFolder() {
+  const char* home = std::getenv("HOME");
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  std::string homeText = home != nullptr ? home : "", configText = configHome != nullptr ? configHome : "";
+  if (homeText.empty() && configText.empty()) return {};
+  return UserConfigFolder(homeText, configText) + "/autostart";
 }
 
 bool PathExists(const std::string& name) {

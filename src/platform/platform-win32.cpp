@@ -203,8 +203,10 @@ Call Function(const wchar_t* library, const char* name) {
   return module ? reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
 
-// The program and arguments of a shortcut, read with IShellLinkW.
-bool ReadShortcut(const std::wstring& path, CommandWords& command) {
+// The program and arguments of a shortcut, read with IShellLinkW, and
+// what else a start from it takes: its arguments as written, its start
+// folder and its show command.
+bool ReadShortcut(const std::wstring& path, CommandWords& command, LogonStart* start = nullptr) {
   using CoInitializeExCall = HRESULT(WINAPI*)(LPVOID, DWORD);
   using CoCreateInstanceCall = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
   static const auto coInitializeEx = Function<CoInitializeExCall>(L"ole32.dll", "CoInitializeEx");
@@ -228,6 +230,13 @@ bool ReadShortcut(const std::wstring& path, CommandWords& command) {
         for (std::string& word : CommandLineItems("x " + Narrow(arguments))) command.push_back(word);
         command.erase(command.begin() + 1);
         read = true;
+        if (start != nullptr) {
+          wchar_t folder[MAX_PATH + 1] = {};
+          int show = SW_SHOWNORMAL;
+          if (SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH + 1))) start->folder = Narrow(folder);
+          if (SUCCEEDED(link->GetShowCmd(&show))) start->showCommand = show;
+          start->text = Narrow(arguments);
+        }
       }
     }
     file->Release();
@@ -249,7 +258,16 @@ struct RegistryCalls {
   InfoCall info = Function<InfoCall>(L"advapi32.dll", "RegQueryInfoKeyW");
   QueryCall query = Function<QueryCall>(L"advapi32.dll", "RegQueryValueExW");
   CloseCall close = Function<CloseCall>(L"advapi32.dll", "RegCloseKey");
+  // For --adopt and --restore.
+  using CreateCall = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, LPWSTR, DWORD, REGSAM, const LPSECURITY_ATTRIBUTES,
+                                      PHKEY, LPDWORD);
+  using SetCall = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD);
+  using DeleteCall = LSTATUS(WINAPI*)(HKEY, LPCWSTR);
+  CreateCall create = Function<CreateCall>(L"advapi32.dll", "RegCreateKeyExW");
+  SetCall set = Function<SetCall>(L"advapi32.dll", "RegSetValueExW");
+  DeleteCall deleteValue = Function<DeleteCall>(L"advapi32.dll", "RegDeleteValueW");
   bool Usable() const { return open && enumerate && info && query && close; }
+  bool Writable() const { return Usable() && create && set && deleteValue; }
 };
 
 const RegistryCalls& Registry() {
@@ -302,8 +320,14 @@ void ReadStartupFolder(const GUID& id, const char* name, LogonPlaces& places) {
     if (SwitchedOff(switches, L"StartupFolder", found.cFileName)) continue;
     std::wstring path = dir + L"\\" + found.cFileName;
     CommandWords command;
-    if (ReadShortcut(path, command)) {
-      places.starts.push_back({Narrow(path), command});
+    LogonStart start;
+    if (ReadShortcut(path, command, &start)) {
+      start.place = Narrow(path);
+      start.command = command;
+      start.kind = LogonKind::Shortcut;
+      start.allUsers = switches == HKEY_LOCAL_MACHINE;
+      start.name = Narrow(found.cFileName);
+      places.starts.push_back(std::move(start));
     } else {
       places.unreadable.push_back(Narrow(path) + " (not a shortcut that can be read)");
     }
@@ -378,8 +402,17 @@ void ReadRunKey(HKEY root, const char* rootName, LogonPlaces& places) {
     if (type != REG_SZ && type != REG_EXPAND_SZ) continue;
     std::wstring valueName(name.data(), nameLength);
     if (SwitchedOff(root, L"Run", valueName)) continue;
-    CommandWords command = WindowsCommandWords(Narrow(RegistryText(data.data(), size, type)));
-    if (!command.empty()) places.starts.push_back({keyName + ": " + Narrow(valueName), command});
+    std::string commandLine = Narrow(RegistryText(data.data(), size, type));
+    CommandWords command = WindowsCommandWords(commandLine);
+    if (command.empty()) continue;
+    LogonStart start;
+    start.place = keyName + ": " + Narrow(valueName);
+    start.command = command;
+    start.kind = LogonKind::RunValue;
+    start.allUsers = root == HKEY_LOCAL_MACHINE;
+    start.name = Narrow(valueName);
+    start.text = commandLine;
+    places.starts.push_back(std::move(start));
   }
   registry.close(key);
 }
@@ -640,6 +673,200 @@ LogonPlaces ReadLogonPlaces() {
   return places;
 }
 
+
+// ---- Changing what starts at logon ------------------------------------------------------
+
+FileBytes ReadFileBytes(const std::string& path) {
+  FileBytes result;
+  std::wstring widePath = Wide(path);
+  DWORD attributes = GetFileAttributesW(widePath.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    result.reason = "not a regular file";
+    return result;
+  }
+  HANDLE file = CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    result.missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    result.reason = SystemMessage(error);
+    return result;
+  }
+  result.read = ReadWholeFile(file, result.bytes);
+  if (!result.read) {
+    result.reason = SystemMessage(GetLastError());
+    result.bytes.clear();
+  }
+  CloseHandle(file);
+  return result;
+}
+
+std::string ReplaceFileBytes(const std::string& path, const std::string& bytes) {
+  std::wstring target = Wide(path);
+  std::wstring temporary = target + Wide(".ordovan-" + std::to_string(GetCurrentProcessId()));
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return SystemMessage(GetLastError());
+  DWORD written = 0;
+  bool whole = bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                                 written == bytes.size());
+  whole = whole && FlushFileBuffers(file);
+  DWORD error = GetLastError();
+  CloseHandle(file);
+  if (whole && MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return {};
+  }
+  if (whole) error = GetLastError();
+  DeleteFileW(temporary.c_str());
+  return SystemMessage(error);
+}
+
+std::string RemoveFile(const std::string& path) {
+  return DeleteFileW(Wide(path).c_str()) ? std::string() : SystemMessage(GetLastError());
+}
+
+std::string MakeFolders(const std::string& path) {
+  std::wstring wide = Wide(path);
+  for (std::size_t at = wide.find_first_of(L"\\/", 3);; at = wide.find_first_of(L"\\/", at + 1)) {
+    std::wstring part = wide.substr(0, at);
+    if (!part.empty() && !CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+      return SystemMessage(GetLastError());
+    }
+    if (at == std::wstring::npos) break;
+  }
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return SystemMessage(GetLastError());
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? std::string() : "not a folder";
+}
+
+std::optional<std::string> AnsiFileBytes(std::string_view text) {
+  if (GetACP() == CP_UTF8) return std::string(text);
+  std::wstring wide = Wide(text);
+  if (wide.empty()) return std::string();
+  BOOL lossy = FALSE;
+  int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                   0, nullptr, &lossy);
+  if (length <= 0 || lossy) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), bytes.data(), length,
+                      nullptr, &lossy);
+  if (lossy) return std::nullopt;
+  return bytes;
+}
+
+namespace {
+
+constexpr const wchar_t* kRunKeyPath = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const wchar_t* kApprovedPath = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved";
+
+std::wstring ApprovedKey(StartupList list) {
+  return std::wstring(kApprovedPath) + (list == StartupList::Run ? L"\\Run" : L"\\StartupFolder");
+}
+
+HKEY RootOf(bool allUsers) { return allUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
+
+// A value of a key read whole: its type and bytes; false when it is not there.
+bool ReadValue(HKEY root, const std::wstring& keyPath, const std::wstring& name, DWORD& type, std::string& bytes) {
+  const RegistryCalls& registry = Registry();
+  HKEY key = nullptr;
+  if (!registry.Usable() || registry.open(root, keyPath.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+    return false;
+  }
+  DWORD size = 0;
+  LSTATUS read = registry.query(key, name.c_str(), nullptr, &type, nullptr, &size);
+  bytes.assign(size, '\0');
+  if (read == ERROR_SUCCESS && size > 0) {
+    read = registry.query(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()), &size);
+    bytes.resize(size);
+  }
+  registry.close(key);
+  return read == ERROR_SUCCESS;
+}
+
+// Writes a value (type and bytes), or removes it when bytes is empty.
+std::string WriteValue(HKEY root, const std::wstring& keyPath, const std::wstring& name, DWORD type,
+                       const std::optional<std::string>& bytes) {
+  const RegistryCalls& registry = Registry();
+  if (!registry.Writable()) return "the registry functions are not available";
+  HKEY key = nullptr;
+  LSTATUS opened = bytes ? registry.create(root, keyPath.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr)
+                         : registry.open(root, keyPath.c_str(), 0, KEY_SET_VALUE, &key);
+  if (!bytes && opened == ERROR_FILE_NOT_FOUND) return {};  // no key, so no value to remove
+  if (opened != ERROR_SUCCESS) return SystemMessage(static_cast<DWORD>(opened));
+  LSTATUS done = bytes ? registry.set(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes->data()),
+                                      static_cast<DWORD>(bytes->size()))
+                       : registry.deleteValue(key, name.c_str());
+  registry.close(key);
+  if (!bytes && done == ERROR_FILE_NOT_FOUND) return {};
+  return done == ERROR_SUCCESS ? std::string() : SystemMessage(static_cast<DWORD>(done));
+}
+
+}  // namespace
+
+StartupSwitch ReadStartupSwitch(bool allUsers, StartupList list, const std::string& name) {
+  StartupSwitch value;
+  DWORD type = 0;
+  value.present = ReadValue(RootOf(allUsers), ApprovedKey(list), Wide(name), type, value.bytes);
+  value.binary = type == REG_BINARY;
+  if (!value.present) value.bytes.clear();
+  return value;
+}
+
+std::string WriteStartupSwitch(bool allUsers, StartupList list, const std::string& name,
+                               const std::optional<std::string>& bytes) {
+  return WriteValue(RootOf(allUsers), ApprovedKey(list), Wide(name), REG_BINARY, bytes);
+}
+
+bool MayWriteStartupSwitches(bool allUsers) {
+  const RegistryCalls& registry = Registry();
+  if (!registry.Writable()) return false;
+  // The key where the values go when it is there, else the one it would be
+  // made in; opening asks for the right and changes nothing.
+  for (const std::wstring& path : {ApprovedKey(StartupList::Run), std::wstring(kApprovedPath),
+                                   std::wstring(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer")}) {
+    HKEY key = nullptr;
+    LSTATUS opened = registry.open(RootOf(allUsers), path.c_str(), 0, KEY_SET_VALUE | KEY_CREATE_SUB_KEY, &key);
+    if (opened == ERROR_SUCCESS) {
+      registry.close(key);
+      return true;
+    }
+    if (opened != ERROR_FILE_NOT_FOUND) return false;
+  }
+  return false;
+}
+
+std::uint64_t SystemFileTime() {
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  return static_cast<std::uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
+}
+
+std::string WriteUserRunValue(const std::string& name, const std::optional<std::string>& commandLine) {
+  std::optional<std::string> bytes;
+  if (commandLine) {
+    std::wstring wide = Wide(*commandLine);
+    bytes = std::string(reinterpret_cast<const char*>(wide.c_str()), (wide.size() + 1) * sizeof(wchar_t));
+  }
+  return WriteValue(HKEY_CURRENT_USER, kRunKeyPath, Wide(name), REG_SZ, bytes);
+}
+
+std::optional<std::string> ReadUserRunValue(const std::string& name) {
+  DWORD type = 0;
+  std::string bytes;
+  if (!ReadValue(HKEY_CURRENT_USER, kRunKeyPath, Wide(name), type, bytes)) return std::nullopt;
+  return Narrow(RegistryText(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), type));
+}
+
+std::string UserAutostartFolder() {
+  using GetKnownFolderCall = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
+  using FreeCall = void(WINAPI*)(LPVOID);
+  static const auto getKnownFolder = Function<GetKnownFolderCall>(L"shell32.dll", "SHGetKnownFolderPath");
+  static const auto free = Function<FreeCall>(L"ole32.dll", "CoTaskMemFree");
+  wchar_t* folder = nullptr;
+  if (!getKnownFolder || FAILED(getKnownFolder(kStartupFolder, 0, nullptr, &folder))) return {};
+  std::string path = Narrow(folder);
+  if (free) free(folder);
+  return path;
+}
 
 bool PathExists(const std::string& name) {
   return GetFileAttributesW(Wide(name).c_str()) != INVALID_FILE_ATTRIBUTES;

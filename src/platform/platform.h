@@ -160,11 +160,28 @@ bool PathExists(const std::string& name);
 
 // ---- What starts at logon --------------------------------------------------------
 
+// The kinds of place a program is started from at logon.
+enum class LogonKind {
+  DesktopFile,   // POSIX: an XDG autostart file
+  SystemdUnit,   // POSIX: an enabled systemd user unit
+  RunValue,      // Windows: a value of a Run key
+  Shortcut,      // Windows: a shortcut in a Startup folder
+};
+
 // A program that the desktop starts at logon for this user, and where that
 // is set.
 struct LogonStart {
   std::string place;  // a file, or a registry value, as a user would find it
   CommandWords command;  // the program first, then its arguments
+  // What moving it into a chain needs.
+  LogonKind kind = LogonKind::DesktopFile;
+  bool allUsers = false;  // a place for every user: XDG_CONFIG_DIRS, HKLM, the all-users Startup folder
+  std::string name{};     // its name in its place: the file's name, or the Run value's
+  // A desktop file's bytes; a Run value's command line (variables expanded);
+  // a shortcut's arguments as written.
+  std::string text{};
+  std::string folder{};   // a shortcut's start folder
+  int showCommand = 1;    // a shortcut's show command (1 normal, 3 maximized, 7 minimized)
 };
 
 struct LogonPlaces {
@@ -179,6 +196,64 @@ struct LogonPlaces {
 // ~/.config/systemd/user. Windows: the user's and all users' Startup folders
 // (shortcuts resolved) and the Run keys of HKCU and HKLM.
 LogonPlaces ReadLogonPlaces();
+
+// ---- Changing what starts at logon (ordovan --adopt and --restore) ------------
+// Each returns the empty text when it worked, otherwise the system's words.
+
+// A whole file's bytes. False when it cannot be read; missing tells whether
+// that is because there is no such file.
+struct FileBytes {
+  bool read = false;
+  bool missing = false;
+  std::string bytes;
+  std::string reason;
+};
+FileBytes ReadFileBytes(const std::string& path);
+
+// Puts bytes in place of a file's, or makes the file: written beside it
+// first and then renamed over it, so that a failure leaves the old file as
+// it was. POSIX keeps an existing file's permissions.
+std::string ReplaceFileBytes(const std::string& path, const std::string& bytes);
+
+// Removes a file.
+std::string RemoveFile(const std::string& path);
+
+// Makes a folder and the folders above it that are missing.
+std::string MakeFolders(const std::string& path);
+
+// The bytes that a file in the ANSI code page holds for a text (UTF-8);
+// empty when a character has no exact form there. POSIX: the text as it is.
+std::optional<std::string> AnsiFileBytes(std::string_view text);
+
+// Windows: the StartupApproved values through which Task Manager's Startup
+// tab switches logon starts off and on, in HKCU (allUsers false) or HKLM,
+// under ...\Explorer\StartupApproved\Run or \StartupFolder. POSIX has none.
+enum class StartupList { Run, StartupFolder };
+struct StartupSwitch {
+  bool present = false;
+  bool binary = false;  // REG_BINARY, as Task Manager writes them
+  std::string bytes;
+};
+StartupSwitch ReadStartupSwitch(bool allUsers, StartupList list, const std::string& name);
+// Writes the value as REG_BINARY, or removes it when bytes is empty.
+std::string WriteStartupSwitch(bool allUsers, StartupList list, const std::string& name,
+                               const std::optional<std::string>& bytes);
+// Whether this user may write those values (HKLM needs an administrator).
+bool MayWriteStartupSwitches(bool allUsers);
+// The current time as a FILETIME (100 ns since 1601), as Task Manager puts
+// it after the state byte of a value it switches off.
+std::uint64_t SystemFileTime();
+
+// Windows: a value of the user's Run key (HKCU\...\CurrentVersion\Run),
+// written as a string, or removed when commandLine is empty; and its text,
+// empty when there is none.
+std::string WriteUserRunValue(const std::string& name, const std::optional<std::string>& commandLine);
+std::optional<std::string> ReadUserRunValue(const std::string& name);
+
+// The user's own folder of logon starts: POSIX the autostart folder in the
+// user's XDG configuration folder, Windows the user's Startup folder; empty
+// when it cannot be told.
+std::string UserAutostartFolder();
 
 // ---- Readiness ----------------------------------------------------------------
 // Each check costs well under a millisecond; none waits longer than it is told.

@@ -295,6 +295,8 @@ DesktopEntry ParseDesktopEntry(std::string_view text) {
     if (key == "X-GNOME-Autostart-enabled") entry.autostartOff = value == "false" || value == "0";
     if (key == "OnlyShowIn") entry.onlyShowIn = ItemsOf(value);
     if (key == "NotShowIn") entry.notShowIn = ItemsOf(value);
+    if (key == "Path") entry.path = value;
+    if (key == "Terminal") entry.terminal = value == "true" || value == "1";
   });
   return entry;
 }
@@ -321,7 +323,9 @@ bool StartsOnDesktop(const DesktopEntry& entry, std::string_view currentDesktops
   return !named(entry.notShowIn);
 }
 
-CommandWords DesktopExecWords(std::string_view exec) {
+CommandWords DesktopExecWords(std::string_view exec) { return Unwrapped(DesktopExecArguments(exec)); }
+
+CommandWords DesktopExecArguments(std::string_view exec) {
   // The value is a string first: its escapes are undone before the quoting
   // of arguments is read.
   std::string value;
@@ -340,7 +344,7 @@ CommandWords DesktopExecWords(std::string_view exec) {
     }
     value += exec[i];
   }
-  return Unwrapped(WithoutFieldCodes(SplitParameters(value), ""));
+  return WithoutFieldCodes(SplitParameters(value), "");
 }
 
 CommandWords UnitExecStartWords(std::string_view unitText, std::string_view home) {
@@ -392,4 +396,21 @@ std::vector<std::string> VisibleAutostartFiles(
     }
   }
   return files;
+}
+
+std::string DesktopExecValue(const CommandWords& words) {
+  std::string value;
+  for (const std::string& word : words) {
+    if (!value.empty()) value += ' ';
+    value += '"';
+    for (char c : word) {
+      // An escape before it, and a backslash twice over, for the string.
+      if (c == '"' || c == '`' || c == '$') value += "\\\\";
+      if (c == '\\') value += "\\\\\\";
+      if (c == '%') value += '%';
+      value += c;
+    }
+    value += '"';
+  }
+  return value;
 }

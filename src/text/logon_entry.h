@@ -19,6 +19,8 @@ struct DesktopEntry {
   bool autostartOff = false;              // X-GNOME-Autostart-enabled=false: not started
   std::vector<std::string> onlyShowIn;    // OnlyShowIn=, split at ';'
   std::vector<std::string> notShowIn;     // NotShowIn=, split at ';'
+  std::string path;                       // Path=: the folder it starts in
+  bool terminal = false;                  // Terminal=true: runs in a terminal window
 };
 
 DesktopEntry ParseDesktopEntry(std::string_view text);
@@ -46,6 +48,14 @@ CommandWords Unwrapped(CommandWords words);
 // then split into arguments by the quoting rules of desktop files; the field
 // codes (%f, %U, ...) dropped and %% made %; a wrapper unwrapped.
 CommandWords DesktopExecWords(std::string_view exec);
+
+// The same words before any wrapper is unwrapped: what the desktop executes.
+CommandWords DesktopExecArguments(std::string_view exec);
+
+// An Exec= value that DesktopExecArguments reads as these words: each word
+// in double quotes, with \", \`, \$ and \\ inside them, each backslash
+// then written twice for the string, and % written %%.
+std::string DesktopExecValue(const CommandWords& words);
 
 // The words of the ExecStart= of a unit's [Service] section that counts (the
 // first after the last empty one, which clears those before it): lines that

@@ -2,6 +2,7 @@
 
 #include "text/split.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -92,4 +93,29 @@ bool IsInterpreterName(std::string_view name) {
     if (stem == interpreter && (stem.size() == name.size() || name[stem.size()] != '-')) return true;
   }
   return false;
+}
+
+std::string QuotedParameters(const std::vector<std::string>& words) {
+  auto plain = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("_@%+=:,./-").find(c) != std::string_view::npos;
+  };
+  std::string text;
+  for (const std::string& word : words) {
+    if (!text.empty()) text += ' ';
+    if (!word.empty() && std::all_of(word.begin(), word.end(), plain)) {
+      text += word;
+      continue;
+    }
+    text += '\'';
+    for (char c : word) {
+      if (c == '\'') {
+        text += "'\\''";
+      } else {
+        text += c;
+      }
+    }
+    text += '\'';
+  }
+  return text;
 }

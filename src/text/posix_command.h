@@ -14,6 +14,11 @@
 // runs to the end of the text.
 std::vector<std::string> SplitParameters(const std::string& parameters);
 
+// Parameters that SplitParameters splits into exactly these words: a word of
+// plain characters as it is, any other in single quotes (a single quote in
+// it written '\'').
+std::string QuotedParameters(const std::vector<std::string>& words);
+
 // The folders of a PATH value, in order: an empty element is ".", the
 // current directory; no PATH at all is a default PATH.
 std::vector<std::string> PathFolders(const char* pathVariable);

@@ -1799,7 +1799,7 @@ TEST(EndToEnd, AMistypedOptionIsAnsweredWithTheOptions) {
     RunResult result = dir.Run({typo});
     ExpectCleanExit(result, 2);
     EXPECT_TRUE(result.output.ends_with(": no such file" + Eol() + TheTarget().bullet +
-                                        "Options are --check, --help, --version" + Eol()))
+                                        "Options are --adopt, --check, --help, --restore, --version" + Eol()))
         << result.output;
   }
   RunResult plain = dir.Run({"night.ini"});

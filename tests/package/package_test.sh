@@ -72,7 +72,7 @@ else
   [ "$readme_version" = "$version" ] ||
     fail "README.txt is for version \"$readme_version\", not this build's"
   size=$(stat -c %s "$unpacked/$program")
-  [ "$size" -le 409600 ] || fail "$program is $size bytes, more than 400 KiB"
+  [ "$size" -le 491520 ] || fail "$program is $size bytes, more than 480 KiB"
   # --help sends the reader to README.txt: it covers every key, condition
   # and exit status that --help names.
   "$here/readme_txt_test.sh" "$unpacked/README.txt" "${runner[@]}" "$unpacked/$program"

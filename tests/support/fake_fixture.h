@@ -28,7 +28,7 @@ class FakePlatformTest : public ::testing::Test {
   struct Slot {
     std::string Name = {}, CmdS = {}, Size = {};
     std::int32_t Time = 0;
-    std::string Dir = {}, Expand = {}, Skip = {}, Until = {};
+    std::string Dir = {}, Expand = {}, Skip = {}, Until = {}, From = {};
   };
   std::array<Slot, 11> table;
 
@@ -37,8 +37,9 @@ class FakePlatformTest : public ::testing::Test {
   static ChainEntry EntryOf(const Slot& slot, int number = 1) {
     ChainEntry entry;
     entry.number = number;
-    const std::string texts[] = {slot.Name, slot.CmdS, slot.Size, std::to_string(slot.Time),
-                                 slot.Dir,  slot.Expand, slot.Skip, slot.Until};
+    const std::string texts[kChainKeyCount] = {slot.Name, slot.CmdS,   slot.Size, std::to_string(slot.Time),
+                                               slot.Dir,  slot.Expand, slot.Skip, slot.Until,
+                                               slot.From};
     for (std::size_t key = 0; key < kChainKeyCount; ++key) entry.values[key].text = texts[key];
     WorkOutEntry(entry, fake::state.location.directory);
     return entry;

@@ -252,6 +252,87 @@ bool SameFile(const std::string& a, const std::string& b) { return a == b; }
 
 LogonPlaces ReadLogonPlaces() { return state.logonPlaces; }
 
+FileBytes ReadFileBytes(const std::string& path) {
+  FileBytes result;
+  auto file = state.files.find(path);
+  if (file == state.files.end()) {
+    result.missing = true;
+    result.reason = "No such file or directory";
+    return result;
+  }
+  result.read = true;
+  result.bytes = file->second;
+  return result;
+}
+
+std::string ReplaceFileBytes(const std::string& path, const std::string& bytes) {
+  auto failing = state.failingWrites.find(path);
+  if (failing != state.failingWrites.end()) return failing->second;
+  state.files[path] = bytes;
+  return {};
+}
+
+std::string RemoveFile(const std::string& path) {
+  return state.files.erase(path) == 1 ? std::string() : "No such file or directory";
+}
+
+std::string MakeFolders(const std::string& path) {
+  state.folders.insert(path);
+  return {};
+}
+
+std::optional<std::string> AnsiFileBytes(std::string_view text) {
+  // Windows: a code page of one byte per character holds nothing beyond U+07FF here.
+  for (char c : text) {
+    if (kWindowsBuild && static_cast<unsigned char>(c) >= 0xE0) return std::nullopt;
+  }
+  return std::string(text);
+}
+
+namespace {
+std::string SwitchKey(bool allUsers, StartupList list, const std::string& name) {
+  return std::string(allUsers ? "HKLM|" : "HKCU|") + (list == StartupList::Run ? "Run|" : "StartupFolder|") + name;
+}
+}  // namespace
+
+StartupSwitch ReadStartupSwitch(bool allUsers, StartupList list, const std::string& name) {
+  auto value = state.startupSwitches.find(SwitchKey(allUsers, list, name));
+  if (value == state.startupSwitches.end()) return {};
+  return {true, true, value->second};
+}
+
+std::string WriteStartupSwitch(bool allUsers, StartupList list, const std::string& name,
+                               const std::optional<std::string>& bytes) {
+  if (allUsers && !state.mayWriteAllUsers) return "Access is denied";
+  if (bytes) {
+    state.startupSwitches[SwitchKey(allUsers, list, name)] = *bytes;
+  } else {
+    state.startupSwitches.erase(SwitchKey(allUsers, list, name));
+  }
+  return {};
+}
+
+bool MayWriteStartupSwitches(bool allUsers) { return !allUsers || state.mayWriteAllUsers; }
+
+std::uint64_t SystemFileTime() { return 0x01DB2E0F12345678; }
+
+std::string WriteUserRunValue(const std::string& name, const std::optional<std::string>& commandLine) {
+  if (commandLine) {
+    state.runValues[name] = *commandLine;
+  } else {
+    state.runValues.erase(name);
+  }
+  return {};
+}
+
+std::optional<std::string> ReadUserRunValue(const std::string& name) {
+  auto value = state.runValues.find(name);
+  if (value == state.runValues.end()) return std::nullopt;
+  return value->second;
+}
+
+std::string UserAutostartFolder() { return state.autostartFolder; }
+
 bool PathExists(const std::string& name) {
   auto appears = state.holdsFrom.find("file:" + name);
   if (appears != state.holdsFrom.end()) return state.monotonicMilliseconds >= appears->second;

@@ -123,6 +123,15 @@ struct Platform {
   std::uint64_t millisecondsPerTitle = 0;
   std::uint64_t millisecondsPerCheck = 0;
   int sleptMilliseconds = 0;
+  // --adopt and --restore: the user's autostart (Startup) folder; the
+  // StartupApproved values by "HKCU|Run|name" or "HKLM|StartupFolder|name";
+  // the user's Run values; whether HKLM may be written; files whose writes
+  // fail, and why.
+  std::string autostartFolder = kWindowsBuild ? "C:\\Users\\me\\Startup" : "/home/me/.config/autostart";
+  std::map<std::string, std::string> startupSwitches;
+  std::map<std::string, std::string> runValues;
+  bool mayWriteAllUsers = true;
+  std::map<std::string, std::string> failingWrites;
 
   // Everything in the order it happened.
   std::vector<Event> events;
