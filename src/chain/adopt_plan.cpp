@@ -159,8 +159,13 @@ std::string WhyNotWritable(const Values& values, const std::vector<std::string>*
 
 // The order starts are adopted in (see PlanAdoption).
 int Rank(const platform::LogonStart& start) {
-  int rank = start.kind == platform::LogonKind::Shortcut ? 1 : start.kind == platform::LogonKind::SystemdUnit ? 4 : 0;
-  return rank + (start.allUsers && start.kind != platform::LogonKind::DesktopFile ? 2 : 0);
+  switch (start.kind) {
+    case platform::LogonKind::RunValue: return start.allUsers ? 2 : 0;
+    case platform::LogonKind::Shortcut: return start.allUsers ? 3 : 1;
+    case platform::LogonKind::DesktopFile: return 4;  // read in their order already
+    case platform::LogonKind::SystemdUnit: break;
+  }
+  return 5;
 }
 
 }  // namespace

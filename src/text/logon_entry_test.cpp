@@ -179,3 +179,21 @@ TEST(StartupApprovedOff, OddFirstByteSwitchesTheEntryOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chain's own autostart line reads back as its two paths, whatever
+// characters they hold.
+TEST(DesktopExecValue, ReadsBackAsTheSameWords) {
+  const std::vector<CommandWords> cases = {
+      {"/home/me/ordovan/ordovan", "/home/me/ordovan/ordovan.ini"},
+      {"/home/me/My Programs/ordovan", "night \"shift\" $1 `x` 100% \\ ~.ini"},
+  };
+  for (const CommandWords& words : cases) {
+    EXPECT_EQ(DesktopExecArguments(DesktopExecValue(words)), words) << DesktopExecValue(words);
+    EXPECT_EQ(ParseDesktopEntry("[Desktop Entry]\nExec=" + DesktopExecValue(words) + "\n").exec,
+              DesktopExecValue(words));
+  }
+}
+
+}  // namespace

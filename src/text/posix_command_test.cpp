@@ -62,3 +62,21 @@ TEST(IsInterpreterName, ShellsAndScriptingLanguagesWithTheirVersions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Words quoted for CmdS split back into exactly the same words, whatever
+// they hold.
+TEST(QuotedParameters, SplitBackIntoTheSameWords) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--x", "a b", ""},
+      {"it's", "\"quoted\"", "back\\slash", "$HOME", "`cmd`", "~", "*.txt", "a\tb"},
+      {"%U", "semi;colon", "x=y", "'", "''"},
+  };
+  for (const std::vector<std::string>& words : cases) {
+    EXPECT_EQ(SplitParameters(QuotedParameters(words)), words) << QuotedParameters(words);
+  }
+  EXPECT_EQ(QuotedParameters({"--x", "a b"}), "--x 'a b'");
+}
+
+}  // namespace

@@ -304,6 +304,7 @@ StartupSwitch ReadStartupSwitch(bool allUsers, StartupList list, const std::stri
 std::string WriteStartupSwitch(bool allUsers, StartupList list, const std::string& name,
                                const std::optional<std::string>& bytes) {
   if (allUsers && !state.mayWriteAllUsers) return "Access is denied";
+  if (auto failing = state.failingWrites.find(name); failing != state.failingWrites.end()) return failing->second;
   if (bytes) {
     state.startupSwitches[SwitchKey(allUsers, list, name)] = *bytes;
   } else {

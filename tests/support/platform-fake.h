@@ -125,8 +125,8 @@ struct Platform {
   int sleptMilliseconds = 0;
   // --adopt and --restore: the user's autostart (Startup) folder; the
   // StartupApproved values by "HKCU|Run|name" or "HKLM|StartupFolder|name";
-  // the user's Run values; whether HKLM may be written; files whose writes
-  // fail, and why.
+  // the user's Run values; whether HKLM may be written; files (and
+  // StartupApproved value names) whose writes fail, and why.
   std::string autostartFolder = kWindowsBuild ? "C:\\Users\\me\\Startup" : "/home/me/.config/autostart";
   std::map<std::string, std::string> startupSwitches;
   std::map<std::string, std::string> runValues;
