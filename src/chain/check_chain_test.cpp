@@ -60,6 +60,16 @@ TEST_F(CheckChainTest, CleanFileSaysWhatARunDoesAndFindsNothing) {
   }
 }
 
+// An outer pair of quotation marks that keeps the value's own quoting (as
+// --adopt writes such a CmdS) is meant: no "quoted as a whole".
+TEST_F(CheckChainTest, ACmdSQuotedTwiceOverIsNoMistake) {
+  int findings = -1;
+  auto lines = Check("[File1]\nName=tool.exe\nCmdS=\"\"C:\\My Box\\in.txt\" \"x y\"\"\nSize=wait\n"
+                     "[File2]\nName=tool.exe\nCmdS=\"'a b' 'c'\"\nSize=wait\n",
+                     &findings);
+  EXPECT_EQ(findings, 0) << ::testing::PrintToString(lines);
+}
+
 TEST_F(CheckChainTest, TheOptionalKeysAreSaidAsARunMakesThem) {
   fake::state.environment = {{"APPS", "tool"}, {"HOME", "/home/me"}};
   fake::state.folders = {"C:\\Chain\\work"};

@@ -158,6 +158,11 @@ void CheckQuotedCmdS(const ChainEntry& entry, const StartDecision& decision, std
       written.back() != written.front() || decision.way == StartWay::Opener) {
     return;
   }
+  // An outer pair around a value that is quoted itself ("" ... "") is there
+  // to keep the inner one, as --adopt writes it: no mistake.
+  const std::string& value = entry.Value(ChainKey::CmdS);
+  auto quote = [](char c) { return c == '"' || c == '\''; };
+  if (value.size() >= 2 && quote(value.front()) && quote(value.back())) return;
   std::vector<std::string> arguments = kWindowsBuild ? ArgumentsOfCommandLine("x " + entry.cmdS) : entry.arguments;
   if (arguments.size() < 2) return;
   std::string list;

@@ -235,6 +235,8 @@ bool ReadShortcut(const std::wstring& path, CommandWords& command, LogonStart* s
           int show = SW_SHOWNORMAL;
           if (SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH + 1))) start->folder = Narrow(folder);
           if (SUCCEEDED(link->GetShowCmd(&show))) start->showCommand = show;
+          // Wine's shell link gives 1 whatever the file holds: the header says.
+          if (int held = ShortcutShowCommand(FileHead(Narrow(path), 76)); held != 0) start->showCommand = held;
           start->text = Narrow(arguments);
         }
       }

@@ -282,6 +282,15 @@ CommandWords Unwrapped(CommandWords words) {
   }
 }
 
+int ShortcutShowCommand(std::string_view head) {
+  // HeaderSize 0x4C and the class of shell links, then the show command at
+  // offset 60, little-endian.
+  static constexpr std::string_view kStart("\x4C\0\0\0\x01\x14\x02\0\0\0\0\0\xC0\0\0\0\0\0\0\x46", 20);
+  if (head.size() < 76 || head.substr(0, 20) != kStart) return 0;
+  auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(head[i])); };
+  return static_cast<int>(byte(60) | byte(61) << 8 | byte(62) << 16 | byte(63) << 24);
+}
+
 bool StartupApprovedOff(std::string_view value) {
   return !value.empty() && (static_cast<unsigned char>(value[0]) & 1) != 0;
 }

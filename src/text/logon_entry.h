@@ -69,6 +69,11 @@ CommandWords UnitExecStartWords(std::string_view unitText, std::string_view home
 // start-up code splits its own; the first is the program.
 CommandWords WindowsCommandWords(std::string_view commandLine);
 
+// The show command (1 normal, 3 maximized, 7 minimized, ...) that a
+// shortcut file's header holds, read from its first 76 bytes as the shell
+// link format lays them out; 0 when they are no shortcut's header.
+int ShortcutShowCommand(std::string_view head);
+
 // Whether a value of a StartupApproved key (Run or StartupFolder) that Task
 // Manager's Startup tab writes, in its bytes, switches its entry off: the
 // first byte odd (0x03 and 0x01 off; 0x02 and 0x06 on). An empty value

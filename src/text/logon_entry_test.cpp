@@ -197,3 +197,20 @@ TEST(DesktopExecValue, ReadsBackAsTheSameWords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShortcutShowCommand, ComesFromTheHeader) {
+  std::string head("\x4C\0\0\0\x01\x14\x02\0\0\0\0\0\xC0\0\0\0\0\0\0\x46", 20);
+  head.resize(76, '\0');
+  head[60] = 7;
+  EXPECT_EQ(ShortcutShowCommand(head), 7);
+  head[60] = 3;
+  EXPECT_EQ(ShortcutShowCommand(head), 3);
+  EXPECT_EQ(ShortcutShowCommand(head.substr(0, 75)), 0);
+  head[0] = 'L';
+  head[1] = 'x';
+  EXPECT_EQ(ShortcutShowCommand(head), 0);
+}
+
+}  // namespace

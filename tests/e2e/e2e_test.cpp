@@ -1612,6 +1612,121 @@ TEST(EndToEnd, WindowsWaitsForAWindowAndForTheTray) {
 }
 
 
+// Windows: --adopt moves the user's and all users' Run values and a Startup
+// shortcut (arguments, start folder, minimized) into the chain and switches
+// each off as Task Manager does; the chain then starts each once as it
+// would have started; --restore gives back every value and file. (POSIX:
+// tests/logon/adopt_test.sh, with dex.)
+TEST(EndToEnd, WindowsAdoptThenRestoreGivesBackEveryValue) {
+  if (!TheTarget().windows) GTEST_SKIP() << "the autostart files are tested by logon.adopt";
+  ProgramDir dir;
+  auto run = [&](std::vector<std::string> words) {
+    std::vector<std::string> argv = TheTarget().runner;
+    argv.insert(argv.end(), words.begin(), words.end());
+    return RunProgram(argv, StandardOutput::File, dir.Root().string());
+  };
+  const std::string software = "Software\\Microsoft\\Windows\\CurrentVersion";
+  const std::string userRun = "HKCU\\" + software + "\\Run", allRun = "HKLM\\" + software + "\\Run";
+  const std::string approved = "\\" + software + "\\Explorer\\StartupApproved";
+  const std::string record = ForTarget(dir.Root() / "started.txt");
+  const std::string helper = Helper("record_args");
+  const std::string probe = ForTarget(fs::path(TheTarget().helpers).parent_path() / "shortcut_probe.exe");
+  const std::string folder = ForTarget(dir.Root());
+  dir.Write("chain.ini", "; mine\r\n[File1]\r\nName=" + helper + "\r\nCmdS=\"" + record +
+                             "\" 0 mine\r\nSize=wait\r\n");
+  auto cleanUp = [&] {
+    for (const char* value : {"OrdovanAdoptA", "OrdovanAdoptB", "Ordovan"}) {
+      run({"reg", "delete", userRun, "/v", value, "/f"});
+      run({"reg", "delete", "HKCU" + approved + "\\Run", "/v", value, "/f"});
+    }
+    run({"reg", "delete", allRun, "/v", "OrdovanAdoptC", "/f"});
+    run({"reg", "delete", "HKLM" + approved + "\\Run", "/v", "OrdovanAdoptC", "/f"});
+    run({"reg", "delete", "HKCU" + approved + "\\StartupFolder", "/v", "OrdovanAdoptD.lnk", "/f"});
+    run({probe, "--remove", "OrdovanAdoptD"});
+  };
+  cleanUp();
+  ASSERT_EQ(run({"reg", "add", userRun, "/v", "OrdovanAdoptA", "/d", "\"" + helper + "\" \"" + record + "\" 0 A \"a b\"",
+                 "/f"}).status, 0);
+  ASSERT_EQ(run({"reg", "add", "HKCU" + approved + "\\Run", "/v", "OrdovanAdoptA", "/t", "REG_BINARY", "/d",
+                 "060000000000000000000000", "/f"}).status, 0);
+  ASSERT_EQ(run({"reg", "add", userRun, "/v", "OrdovanAdoptB", "/t", "REG_EXPAND_SZ", "/d",
+                 "\"" + helper + "\" \"" + record + "\" 0 B", "/f"}).status, 0);
+  ASSERT_EQ(run({"reg", "add", allRun, "/v", "OrdovanAdoptC", "/d", "\"" + helper + "\" \"" + record + "\" 0 C",
+                 "/f"}).status, 0);
+  const std::string cwd = ForTarget(dir.Root() / "cwd.txt");
+  RunResult shortcut = run({probe, "OrdovanAdoptD", Helper("record_cwd"), "\"" + cwd + "\"", folder, "7"});
+  ASSERT_EQ(shortcut.status, 0) << shortcut.errors;
+  const std::string link = shortcut.output.substr(0, shortcut.output.find_last_not_of("\r\n") + 1);
+
+  // The values of the keys touched, and the bytes of the files.
+  auto snapshot = [&] {
+    std::string values;
+    for (const std::string& key : {userRun, allRun, "HKCU" + approved + "\\Run", "HKLM" + approved + "\\Run",
+                                   "HKCU" + approved + "\\StartupFolder"}) {
+      std::istringstream lines(run({"reg", "query", key}).output);
+      for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("    ")) values += key + line + "\n";
+      }
+    }
+    std::ifstream chain(dir.Dir() / "chain.ini", std::ios::binary);
+    return values + std::string(std::istreambuf_iterator<char>(chain), {});
+  };
+  const std::string before = snapshot();
+
+  RunResult adopt = dir.Run({"--adopt", "chain.ini"});
+  ExpectCleanExit(adopt, 0);
+  const std::string& bullet = TheTarget().bullet;
+  const std::string adopted = AfterBanner(adopt.output);
+  for (const std::string& line :
+       {"Slot 2: " + helper + ", from " + userRun + ": OrdovanAdoptA", "Slot 3: " + helper + ", from " + userRun +
+        ": OrdovanAdoptB", "Slot 4: " + Helper("record_cwd") + ", from " + link, "Slot 5: " + helper + ", from " + allRun +
+        ": OrdovanAdoptC", "Logon start: " + userRun + ": Ordovan runs this chain (added)"}) {
+    EXPECT_NE(adopted.find(bullet + line + Eol()), std::string::npos) << line << "\n" << adopted;
+  }
+  std::string switches = run({"reg", "query", "HKCU" + approved + "\\Run"}).output +
+                         run({"reg", "query", "HKCU" + approved + "\\StartupFolder"}).output +
+                         run({"reg", "query", "HKLM" + approved + "\\Run"}).output;
+  for (const char* name : {"OrdovanAdoptA", "OrdovanAdoptB", "OrdovanAdoptD.lnk", "OrdovanAdoptC"}) {
+    EXPECT_TRUE(std::regex_search(switches, std::regex(std::string(name) + " +REG_BINARY +03000000[0-9A-F]{16}")))
+        << name << "\n" << switches;
+  }
+  // The desktop's starts are off: --check finds no double start.
+  RunResult check = dir.Run({"--check", "chain.ini"});
+  EXPECT_EQ(check.status, 0) << check.output;
+
+  // Each starts once, as it would have: its parameters, and the shortcut's
+  // start folder (record_args writes its own; the wait for an idle machine
+  // is left out, which only makes this slow).
+  std::ifstream adoptedChain(dir.Dir() / "chain.ini", std::ios::binary);
+  std::string quick((std::istreambuf_iterator<char>(adoptedChain)), {});
+  quick = std::regex_replace(quick, std::regex("Until=idle\r\n"), "");
+  quick = std::regex_replace(quick, std::regex("Time=30"), "Time=0");
+  EXPECT_NE(quick.find("Size=min\r\nSkip=running"), std::string::npos) << "the shortcut's Run: Minimized\n" << quick;
+  quick = std::regex_replace(quick, std::regex("Size=(normal|min)"), "Size=wait");
+  EXPECT_NE(quick.find("CmdS=\"\"" + cwd + "\"\"\r\nDir=" + folder + "\r\nSize=wait"), std::string::npos) << quick;
+  dir.Write("quick.ini", quick);
+  RunResult chain = dir.Run({"quick.ini"});
+  ExpectCleanExit(chain, 0);
+  std::ifstream started(dir.Root() / "started.txt", std::ios::binary);
+  std::string lines((std::istreambuf_iterator<char>(started)), {});
+  for (const char* expected : {"mine\n", "A\narg:a b\n", "B\n", "C\n"}) {
+    EXPECT_NE(lines.find(std::string("start\narg:0\narg:") + expected + "end\n"), std::string::npos)
+        << expected << "\n" << lines;
+  }
+  std::size_t starts = 0;
+  for (std::size_t at = lines.find("start\n"); at != std::string::npos; at = lines.find("start\n", at + 1)) ++starts;
+  EXPECT_EQ(starts, 4u) << "each once:\n" << lines;
+  std::ifstream startedIn(dir.Root() / "cwd.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(startedIn), {}), folder + "\n");
+
+  RunResult restore = dir.Run({"--restore", "chain.ini"});
+  ExpectCleanExit(restore, 0);
+  EXPECT_NE(restore.output.find(bullet + "4 put back" + Eol()), std::string::npos) << restore.output;
+  const std::string after = snapshot();
+  cleanUp();
+  EXPECT_EQ(after, before);
+}
+
 // --check reads the logon places as a desktop does: past a Run value larger
 // than 64 KiB, without the entries that Task Manager's Startup tab or
 // X-GNOME-Autostart-enabled switched off, through sh -c and env wrappers and

@@ -1,6 +1,8 @@
 // Makes or removes a shortcut in the user's Startup folder with the shell's
 // own IShellLinkW, as Explorer makes one. Windows only (run under Wine here).
-//   shortcut_probe NAME TARGET [ARGUMENTS]   makes Startup\NAME.lnk
+//   shortcut_probe NAME TARGET [ARGUMENTS [FOLDER [SHOW]]]
+//                                            makes Startup\NAME.lnk, starting
+//                                            in FOLDER with show command SHOW
 //   shortcut_probe --remove NAME             removes it
 // Prints the shortcut's full path.
 
@@ -11,13 +13,14 @@
 #include <shobjidl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int main() {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argv == nullptr || argc < 3) {
-    std::fputs("usage: shortcut_probe NAME TARGET [ARGUMENTS] | --remove NAME\n", stderr);
+    std::fputs("usage: shortcut_probe NAME TARGET [ARGUMENTS [FOLDER [SHOW]]] | --remove NAME\n", stderr);
     return 64;
   }
   bool remove = std::wstring(argv[1]) == L"--remove";
@@ -35,6 +38,8 @@ int main() {
   }
   link->SetPath(argv[2]);
   if (argc > 3) link->SetArguments(argv[3]);
+  if (argc > 4) link->SetWorkingDirectory(argv[4]);
+  if (argc > 5) link->SetShowCmd(_wtoi(argv[5]));
   IPersistFile* file = nullptr;
   HRESULT saved = E_FAIL;
   if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
