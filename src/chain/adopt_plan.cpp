@@ -75,7 +75,9 @@ Conversion Convert(const platform::LogonStart& start) {
     case platform::LogonKind::DesktopFile: {
       DesktopEntry entry = ParseDesktopEntry(start.text);
       CommandWords words = DesktopExecArguments(entry.exec);
-      if (entry.terminal) {
+      if (start.link && !start.allUsers) {
+        out.why = "a symbolic link: hiding it would change the file it points to";
+      } else if (entry.terminal) {
         out.why = "Terminal=true: it runs in a terminal window, which the chain does not open";
       } else if (!entry.onlyShowIn.empty() || !entry.notShowIn.empty()) {
         out.why = "OnlyShowIn= or NotShowIn=: the desktop starts it on some desktops only, the chain would on every one";

@@ -104,6 +104,9 @@ TEST_F(AdoptTest, EachStartBecomesTheSlotThatStartsItTheSameWay) {
   };
   for (const Case& c : cases) EXPECT_EQ(PlanOf(c.start), c.plan) << c.start.place;
 
+  platform::LogonStart linked = Desktop("linked.desktop", "Exec=tool\n");
+  linked.link = true;
+  EXPECT_EQ(PlanOf(linked), "left alone: a symbolic link: hiding it would change the file it points to");
   platform::LogonStart unit;
   unit.kind = platform::LogonKind::SystemdUnit;
   unit.place = "/home/me/.config/systemd/user/default.target.wants/sync.service";

@@ -574,6 +574,8 @@ LogonPlaces ReadLogonPlaces() {
       start.allUsers = !path.starts_with(userFolder + "/");
       start.name = path.substr(path.rfind('/') + 1);
       start.text = std::move(text);
+      struct stat info {};
+      start.link = ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
       places.starts.push_back(std::move(start));
     }
   }
@@ -635,6 +637,9 @@ std::string ReplaceFileBytes(const std::string& path, const std::string& bytes) 
   }
   struct stat before {};
   bool existed = ::stat(target.c_str(), &before) == 0;
+  // Renaming over a file needs only the folder's permission: a file its
+  // owner made read-only stays as it is.
+  if (existed && ::access(target.c_str(), W_OK) != 0) return std::strerror(errno);
   std::string temporary = target + ".ordovan-XXXXXX";
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) return std::strerror(errno);

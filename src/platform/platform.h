@@ -182,6 +182,7 @@ struct LogonStart {
   std::string text{};
   std::string folder{};   // a shortcut's start folder
   int showCommand = 1;    // a shortcut's show command (1 normal, 3 maximized, 7 minimized)
+  bool link = false;      // POSIX: the file is a symbolic link
 };
 
 struct LogonPlaces {
@@ -212,7 +213,8 @@ FileBytes ReadFileBytes(const std::string& path);
 
 // Puts bytes in place of a file's, or makes the file: written beside it
 // first and then renamed over it, so that a failure leaves the old file as
-// it was. POSIX keeps an existing file's permissions.
+// it was. POSIX keeps an existing file's permissions, writes the file that a
+// link points to, and leaves a file alone that this user may not write.
 std::string ReplaceFileBytes(const std::string& path, const std::string& bytes);
 
 // Removes a file.
