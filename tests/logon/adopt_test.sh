@@ -9,16 +9,18 @@
 # nothing, and counts an original switched on again as a double start;
 # --adopt again adds nothing. After --restore every file and folder is byte
 # for byte what it was.
-# Skipped without dex, except under CI=true.
+# Skipped without dex or desktop-file-validate, except under CI=true.
 #   adopt_test.sh PROGRAM
 set -euo pipefail
 program=$(realpath "$1")
 fail() { echo "FAILED: $*" >&2; exit 1; }
-if ! command -v dex >/dev/null; then
-  [ "${CI:-}" = true ] && fail "no dex"
-  echo "skipped: no dex" >&2
-  exit 77
-fi
+for tool in dex desktop-file-validate; do
+  if ! command -v $tool >/dev/null; then
+    [ "${CI:-}" = true ] && fail "no $tool"
+    echo "skipped: no $tool" >&2
+    exit 77
+  fi
+done
 
 work=$(mktemp -d /tmp/ordovan-adopt-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -78,6 +80,13 @@ for line in \
   "■ Logon start: $user/ordovan.desktop runs this chain (added)" \
   "■ 10 adopted, 5 left alone"; do
   grep -qxF "$line" <<<"$out" || fail "--adopt did not print: $line"
+done
+
+# What --adopt wrote is valid as desktop files go (the file that hides a
+# system one holds only [Desktop Entry] and Hidden=true: it stands for no
+# entry at all, as the autostart rules mean it).
+for file in ordovan plain hidden; do
+  valid=$(desktop-file-validate "$user/$file.desktop" 2>&1) || fail "$file.desktop: $valid"
 done
 
 # The desktop starts none of the adopted ones and the chain instead.
