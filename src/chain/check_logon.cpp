@@ -1,7 +1,9 @@
 #include "chain/check_logon.h"
 
 #include "chain/start_decision.h"
+#include "config/chain_folder.h"
 #include "config/from_place.h"
+#include "config/load_config.h"
 #include "platform/platform.h"
 #include "text/ascii.h"
 #include "text/command_line.h"
@@ -38,9 +40,7 @@ bool RunsThisChain(const CommandWords& command, const std::string& configPath) {
   ProgramLocation location = OrdovanLocation(command);
   std::string argument = command.size() > 1 ? command[1] : "";
   if (argument.starts_with("-")) return false;  // --check and the like run no chain
-  std::string chain = IsAbsolutePath(argument, kWindowsBuild)
-                          ? argument
-                          : location.directory + (argument.empty() ? "ordovan.ini" : argument);
+  std::string chain = ConfigPath(ChainFolderFor(location.directory).folder, argument);
   return platform::SameFile(chain, configPath);
 }
 

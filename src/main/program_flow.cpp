@@ -9,6 +9,7 @@
 #include "chain/check_chain.h"
 #include "chain/restore_starts.h"
 #include "chain/run_chain.h"
+#include "config/chain_folder.h"
 #include "config/load_config.h"
 #include "console/errors.h"
 #include "console/output.h"
@@ -34,6 +35,11 @@ void ReportMissingConfig(const LoadedConfig& config, const std::string& argument
   PrintLine({Bullet(), Text("Configuration file not specified or not found!")});
   PrintLine({Bullet(), Text(config.path), Text(": "), Text(MissingReason(config))});
   if (LooksLikeAnOption(argument)) PrintLine({Bullet(), Text(OptionsLine())});
+  // An installed program's first run: where chains go, and where to start from.
+  if (ChainFolder chains = FindChainFolder(); chains.installed) {
+    PrintLine({Bullet(), Text("Ordovan is installed: its chains are in "), Text(chains.folder),
+               Text(". An example to copy there: "), Text(chains.example)});
+  }
 }
 
 // ordovan --check [CONFIG]: finds the file as a run does, checks it, and
@@ -41,7 +47,7 @@ void ReportMissingConfig(const LoadedConfig& config, const std::string& argument
 int RunCheck(const std::vector<std::string>& arguments) {
   std::string argument = arguments.size() > 1 ? arguments[1] : "";
   std::string extra = arguments.size() > 2 ? arguments[2] : "";
-  std::string directory = platform::LocateProgram().directory;
+  std::string directory = FindChainFolder().folder;
   PrintLine({Bullet(), Text("Configuration file: "), Text(ConfigPath(directory, argument))});
   LoadedConfig config = LoadConfig(argument, directory);
   if (!config.chain) {
@@ -56,7 +62,7 @@ int RunCheck(const std::vector<std::string>& arguments) {
 // one could not be; --restore 2 without the file.
 int RunLogonChange(Command command, const std::vector<std::string>& arguments) {
   std::string argument = arguments.size() > 1 ? arguments[1] : "";
-  LoadedConfig config = LoadConfig(argument, platform::LocateProgram().directory);
+  LoadedConfig config = LoadConfig(argument, FindChainFolder().folder);
   PrintLine({Bullet(), Text("Configuration file: "), Text(config.path)});
   if (command == Command::Restore && !config.chain) {
     ReportMissingConfig(config, argument);
@@ -69,7 +75,7 @@ int RunLogonChange(Command command, const std::vector<std::string>& arguments) {
 // A run of the chain: the status it ends with.
 int RunTheChain(const std::vector<std::string>& arguments) {
   std::string argument = arguments.empty() ? "" : arguments[0];
-  LoadedConfig config = LoadConfig(argument, platform::LocateProgram().directory);
+  LoadedConfig config = LoadConfig(argument, FindChainFolder().folder);
   if (!config.chain) {
     ReportMissingConfig(config, argument);
     return kExitConfigMissing;
