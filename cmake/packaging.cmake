@@ -46,6 +46,66 @@ if(NOT WIN32)
   install(FILES examples/systemd/ordovan.service DESTINATION examples/systemd)
 endif()
 
+if(NOT WIN32)
+  # The Debian package's files, installed the way Debian installs programs:
+  # the "deb" component, which a plain install leaves out.
+  set(ORDOVAN_MAINTAINER "The Ordovan authors <authors@ordovan.example.org>")
+  set(deb ${CMAKE_BINARY_DIR}/debian)
+  # Its changelog (the package is a native one), dated by SOURCE_DATE_EPOCH
+  # when that is set, so that the same source makes the same package.
+  string(TIMESTAMP ORDOVAN_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  configure_file(packaging/debian/changelog.in ${deb}/changelog @ONLY)
+  # The copyright file in the machine-readable format: the licence's text
+  # after its title and copyright lines, indented, an empty line as " .".
+  configure_file(packaging/debian/copyright.in ${deb}/copyright @ONLY)
+  file(STRINGS LICENSE license_lines)
+  list(REMOVE_AT license_lines 0 1 2 3)
+  foreach(line IN LISTS license_lines)
+    if(line STREQUAL "")
+      file(APPEND ${deb}/copyright " .\n")
+    else()
+      file(APPEND ${deb}/copyright " ${line}\n")
+    endif()
+  endforeach()
+  # The user unit runs the installed program; the example's comments are
+  # about copying it, which the package has done.
+  file(STRINGS examples/systemd/ordovan.service unit_lines)
+  set(unit "# Runs the Ordovan chain ~/.config/ordovan/ordovan.ini when you log in to a\n"
+           "# graphical session: systemctl --user enable ordovan.service\n")
+  foreach(line IN LISTS unit_lines)
+    if(NOT line MATCHES "^#")
+      string(REPLACE "ExecStart=%h/ordovan/ordovan" "ExecStart=/usr/bin/ordovan" line "${line}")
+      string(APPEND unit "${line}\n")
+    endif()
+  endforeach()
+  string(REPLACE ";" "" unit "${unit}")
+  file(WRITE ${deb}/ordovan.service "${unit}")
+  find_program(GZIP_EXECUTABLE gzip REQUIRED)
+  set(deb_outputs ${deb}/changelog.gz)
+  add_custom_command(OUTPUT ${deb}/changelog.gz
+    COMMAND ${GZIP_EXECUTABLE} -9n -c ${deb}/changelog > ${deb}/changelog.gz
+    DEPENDS ${deb}/changelog VERBATIM)
+  install(TARGETS ordovan RUNTIME DESTINATION usr/bin COMPONENT deb EXCLUDE_FROM_ALL)
+  if(ORDOVAN_MAN)
+    list(APPEND deb_outputs ${deb}/ordovan.1.gz)
+    add_custom_command(OUTPUT ${deb}/ordovan.1.gz
+      COMMAND ${GZIP_EXECUTABLE} -9n -c ${CMAKE_BINARY_DIR}/ordovan.1 > ${deb}/ordovan.1.gz
+      DEPENDS ${CMAKE_BINARY_DIR}/ordovan.1 VERBATIM)
+    install(FILES ${deb}/ordovan.1.gz DESTINATION usr/share/man/man1 COMPONENT deb EXCLUDE_FROM_ALL)
+  endif()
+  add_custom_target(ordovan_deb_files ALL DEPENDS ${deb_outputs})
+  install(FILES README.md ${deb}/copyright ${deb}/changelog.gz DESTINATION usr/share/doc/ordovan
+    COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES examples/autostart/ordovan.desktop DESTINATION usr/share/doc/ordovan/examples/autostart
+    COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES examples/systemd/ordovan.service DESTINATION usr/share/doc/ordovan/examples/systemd
+    COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES examples/ordovan-posix.ini DESTINATION usr/share/ordovan RENAME ordovan.ini
+    COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES ${deb}/ordovan.service DESTINATION usr/lib/systemd/user COMPONENT deb EXCLUDE_FROM_ALL)
+  configure_file(cmake/CPackDeb.cmake.in ${CMAKE_BINARY_DIR}/CPackDeb.cmake @ONLY)
+endif()
+
 string(TOLOWER "${PROJECT_NAME}" ORDOVAN_PACKAGE_NAME)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

@@ -5,8 +5,13 @@
 # newer. libstdc++ and libgcc are linked in as in every release build.
 #
 #   scripts/bullseye.sh            build/bullseye/ordovan-<version>-linux-x86_64.tar.gz
+#                                  and build/bullseye/ordovan_<version>_amd64.deb
 #   scripts/bullseye.sh root       only make the root, when it is missing
 #   scripts/bullseye.sh run CMD... run CMD inside the root (paths are the root's)
+#
+# ORDOVAN_SUITE=bookworm makes and runs in a plain Debian 12 root instead
+# (build/bookworm-root, nothing installed beyond minbase), where the package
+# tests install the .deb; it builds nothing.
 #
 # The root is made once with debootstrap (about a minute) and kept in
 # build/bullseye-root; later calls find it and only build what changed. The
@@ -20,12 +25,15 @@ cd "$(dirname "$0")/.."
 # debootstrap and chroot live in sbin, which a plain user's PATH may lack.
 export PATH=$PATH:/usr/sbin:/sbin
 source=$PWD
-root=$source/build/bullseye-root
+suite=${ORDOVAN_SUITE:-bullseye}
+root=$source/build/$suite-root
 build=$source/build/bullseye
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
-# What the root holds beyond minbase: the compiler, CMake, make, and scdoc
-# for the man page. Changing this list installs the difference.
-packages="g++ cmake make scdoc"
+# What the build root holds beyond minbase: the compiler, CMake, make, scdoc
+# for the man page, and dpkg-dev and file for the .deb's dependencies. Changing this
+# list installs the difference.
+packages="g++ cmake make scdoc dpkg-dev file"
+[ "$suite" = bullseye ] || packages=""
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "error: $0 needs root: debootstrap, chroot and mounts" >&2
@@ -36,7 +44,7 @@ ensure_tools release
 
 # One call at a time: two builds in the same root and tree would collide.
 mkdir -p "$source/build"
-exec 9>"$source/build/bullseye.lock"
+exec 9>"$source/build/$suite.lock"
 flock 9
 
 # Runs a command inside ROOT with /proc and /dev, and the source and build
@@ -64,7 +72,8 @@ in_root() {
 install_packages() {
   local dir=$1
   [ "$(cat "$dir/.ordovan-packages" 2>/dev/null)" = "$packages" ] && return 0
-  echo "Installing $packages in the bullseye root"
+  [ -n "$packages" ] || return 0
+  echo "Installing $packages in the $suite root"
   in_root "$dir" "" "" sh -c "apt-get update -qq &&
     apt-get install -y -qq --no-install-recommends $packages >/dev/null"
   echo "$packages" >"$dir/.ordovan-packages"
@@ -82,19 +91,19 @@ make_root() {
   # Leftovers of an interrupted run; no mount outlives its namespace, so
   # there is nothing to unmount first.
   rm -rf --one-file-system "$new"
-  echo "Making the Debian 11 (bullseye) root in $root"
+  echo "Making the Debian $suite root in $root"
   # In a mount namespace of its own too: debootstrap mounts /proc and /sys
   # in the new root while it works.
   if ! unshare --mount --propagation private -- \
-      debootstrap --variant=minbase bullseye "$new" "$mirror" >"$source/build/bullseye-debootstrap.log" 2>&1; then
-    tail -n 20 "$source/build/bullseye-debootstrap.log" >&2
-    echo "error: debootstrap failed; the whole log is build/bullseye-debootstrap.log" >&2
+      debootstrap --variant=minbase "$suite" "$new" "$mirror" >"$source/build/$suite-debootstrap.log" 2>&1; then
+    tail -n 20 "$source/build/$suite-debootstrap.log" >&2
+    echo "error: debootstrap failed; the whole log is build/$suite-debootstrap.log" >&2
     exit 1
   fi
   mkdir -p "$new/src" "$new/build"
   install_packages "$new"
   mv "$new" "$root"
-  echo "The bullseye root is ready ($((SECONDS - started)) s)"
+  echo "The $suite root is ready ($((SECONDS - started)) s)"
 }
 
 # Configures (plain cmake: bullseye's CMake 3.18 has no presets), builds
@@ -106,7 +115,8 @@ build_package() {
     cmake -S /src -B /build -DCMAKE_BUILD_TYPE=Release -DORDOVAN_TESTS=OFF \
       -DORDOVAN_WARNINGS_AS_ERRORS=ON -DORDOVAN_RELEASE=ON >/dev/null &&
     cmake --build /build -j "$(nproc)" &&
-    cd /build && rm -f ./*.tar.gz && cpack -G TGZ >/dev/null'
+    cd /build && rm -f ./*.tar.gz ./*.deb && cpack -G TGZ >/dev/null &&
+    cpack --config CPackDeb.cmake >/dev/null'
   local archive
   archive=$(cd "$build" && echo *.tar.gz)
   [ -f "$build/$archive" ] || { echo "error: cpack wrote no package" >&2; exit 1; }
@@ -114,10 +124,15 @@ build_package() {
     *-host.tar.gz) echo "error: cpack wrote $archive, a host build's name, not the release's" >&2; exit 1 ;;
   esac
   echo "Release package: build/bullseye/$archive"
+  local deb
+  deb=$(cd "$build" && echo ./*.deb)
+  [ -f "$build/$deb" ] || { echo "error: cpack wrote no .deb" >&2; exit 1; }
+  echo "Debian package: build/bullseye/${deb#./}"
 }
 
 case ${1:-package} in
   package)
+    [ "$suite" = bullseye ] || { echo "error: packages are built in the bullseye root" >&2; exit 2; }
     make_root
     build_package
     ;;

@@ -11,7 +11,8 @@
 #                           storm's timeline picture)
 #   ensure_tools fuzz       clang with libFuzzer and the sanitizer runtimes
 #   ensure_tools release    debootstrap (the Debian 11 root that the Linux
-#                           release is built in), objdump (binutils)
+#                           release is built in), objdump (binutils), lintian
+#                           (the .deb), wixl and msitools (the Windows .msi)
 # Several groups may be given at once. A tool that is missing is installed
 # with apt-get when running as root; otherwise the exact command to run is
 # printed and the call fails.
@@ -64,6 +65,9 @@ ensure_tools() {
       release)
         need debootstrap has_file /usr/sbin/debootstrap
         need binutils command -v objdump
+        need lintian command -v lintian
+        need wixl command -v wixl
+        need msitools command -v msiinfo
         ;;
       fuzz)
         need clang command -v clang++
