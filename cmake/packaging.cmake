@@ -130,6 +130,30 @@ else()
   set(ORDOVAN_PACKAGE_FILE_NAME ${ORDOVAN_RELEASE_FILE_NAME}-host)
 endif()
 set(CPACK_PACKAGE_FILE_NAME ${ORDOVAN_PACKAGE_FILE_NAME})
+
+# The Windows installer, ordovan-<version>-win64.msi, from the same files as
+# the zip, when wixl and msibuild (msitools) are there.
+if(WIN32)
+  find_program(WIXL_EXECUTABLE wixl)
+  find_program(MSIBUILD_EXECUTABLE msibuild)
+  if(WIXL_EXECUTABLE AND MSIBUILD_EXECUTABLE)
+    set(msi_files ${CMAKE_BINARY_DIR}/msi)
+    set(ORDOVAN_MSI ${CMAKE_BINARY_DIR}/${ORDOVAN_RELEASE_FILE_NAME}.msi)
+    configure_file(packaging/windows/ordovan.wxs.in ${CMAKE_BINARY_DIR}/ordovan.wxs @ONLY)
+    add_custom_command(OUTPUT ${ORDOVAN_MSI}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${msi_files}
+      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:ordovan> ${CMAKE_BINARY_DIR}/README.txt
+              ${CMAKE_BINARY_DIR}/packaging/LICENSE ${msi_files}
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/examples/ordovan-win32.ini ${msi_files}/example.ini
+      COMMAND sh ${CMAKE_SOURCE_DIR}/packaging/windows/build_msi.sh ${CMAKE_BINARY_DIR}/ordovan.wxs ${msi_files}
+              ${PROJECT_VERSION} ${ORDOVAN_MSI}
+      DEPENDS ordovan ${CMAKE_BINARY_DIR}/ordovan.wxs ${CMAKE_BINARY_DIR}/README.txt
+              ${CMAKE_SOURCE_DIR}/packaging/windows/build_msi.sh ${CMAKE_SOURCE_DIR}/examples/ordovan-win32.ini
+      COMMENT "Building the installer ${ORDOVAN_RELEASE_FILE_NAME}.msi"
+      VERBATIM)
+    add_custom_target(ordovan_msi ALL DEPENDS ${ORDOVAN_MSI})
+  endif()
+endif()
 # No top folder named after the file: CPack would name it after
 # CPACK_PACKAGE_FILE_NAME, and CPACK_ARCHIVE_FILE_NAME, which could keep the
 # file name apart, is ignored without components by CMake 3.18 and 3.25.
