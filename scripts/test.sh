@@ -6,8 +6,10 @@
 # benchmark runs to its end (it times nothing here), and a small logon storm
 # (bench/storm/run.sh --quick: every program ready, every chain ends with
 # status 0; it asserts no times). The native tests include
-# the Linux release package, built and run in a Debian 11 root
-# (scripts/bullseye.sh; made with debootstrap the first time).
+# the Linux release package and the Debian package, built in a Debian 11 root
+# (scripts/bullseye.sh; made with debootstrap the first time), the .deb
+# checked by lintian and installed in Debian 11 and 12 roots; the Windows
+# tests include the installer (.msi, built with wixl) under Wine.
 # Installs g++, CMake, GoogleTest, mingw-w64, Wine, clang, hyperfine,
 # debootstrap and the other tools when they are missing;
 # a tool that cannot be had fails the run, it is never skipped.

@@ -7,6 +7,7 @@
 #include "chain/logon_switch.h"
 #include "config/chain_file_edit.h"
 #include "console/output.h"
+#include "text/command_line.h"
 
 namespace {
 
@@ -74,7 +75,12 @@ LogonChangeResult AdoptLogonStarts(const LoadedConfig& config) {
       std::string text = std::string(kAdoptedFileHeader) + plan.sectionsText;
       bytes = ChainFileBytes(text, ChainFileLineEnd(""), NewChainFileEncoding(text), true);
     }
-    std::string why = bytes ? platform::ReplaceFileBytes(config.path, *bytes) : "a character the file cannot hold";
+    // A new chain may be the first in an installed program's chain folder.
+    std::string folder = SplitAfterLastSeparator(config.path, kWindowsBuild ? "\\/" : "/").directory;
+    std::string why = !bytes ? "a character the file cannot hold"
+                      : !current.file.read && !folder.empty() ? platform::MakeFolders(folder)
+                                                               : std::string();
+    if (why.empty() && bytes) why = platform::ReplaceFileBytes(config.path, *bytes);
     if (!why.empty()) {
       for (const AdoptedStart& start : plan.adopted) PrintFailed(Shown(start), config.path + ": " + why);
       result.everyChangeMade = false;

@@ -60,6 +60,12 @@ for suite in bullseye bookworm; do
                  ordovan --check night.ini >/dev/null; echo "example=$?"; ordovan --check && ordovan && test -f ran.txt')
   grep -qx 'status=0' <<<"$out" || fail "$suite: the chain from ~/.config/ordovan did not run: $out"
   grep -qx 'example=0' <<<"$out" || fail "$suite: --check finds something in the example chain: $out"
+  # --adopt puts a new chain in the chain folder, and --restore takes it away.
+  out=$(as_user 'mkdir -p .config/autostart &&
+                 printf "[Desktop Entry]\nType=Application\nName=T\nExec=touch adopted.txt\n" >.config/autostart/t.desktop &&
+                 ordovan --adopt adopted.ini && grep -qx "Exec=\"/usr/bin/ordovan\" \"$HOME/.config/ordovan/adopted.ini\"" .config/autostart/ordovan.desktop &&
+                 ordovan --restore adopted.ini && test ! -e .config/ordovan/adopted.ini && test ! -e .config/autostart/ordovan.desktop')
+  grep -qx 'status=0' <<<"$out" || fail "$suite: --adopt and --restore in the chain folder: $out"
   in_root test -f /usr/lib/systemd/user/ordovan.service || fail "$suite: no user unit"
   in_root grep -qx 'ExecStart=/usr/bin/ordovan' /usr/lib/systemd/user/ordovan.service ||
     fail "$suite: the user unit does not run /usr/bin/ordovan"
