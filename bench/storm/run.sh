@@ -12,7 +12,7 @@
 #                     machine: on 2 cores one busy core is 50 %; one second
 #                     of quiet) and Time=10 as the longest wait;
 #   Until=settled     the same chain with Until=settled (the program started
-#                     has used at most 5 % of one core over the last 500 ms)
+#                     has used at most 5 % of one core over the last 150 ms)
 #                     and Time=10 as the longest wait.
 # Size=hide starts a program in the shell's way: Ordovan does not wait for it
 # to end, and the programs linger (asleep) after their burst.
@@ -465,7 +465,7 @@ $quick || cp "$work/results.svg" "$out/results.svg"
   echo "Until=$idleCondition: on $(nproc) cores one program busy on one core is $((100 / $(nproc))) % of"
   echo "the machine; 30 % sees it; one second of quiet. Until=$settledCondition: the program"
   echo "the entry started, with every process it started in turn, has used at most"
-  echo "5 % of one core over the last 500 ms (sampled every 100 ms). Both with"
+  echo "5 % of one core over the last 150 ms (sampled every 100 ms). Both with"
   echo "Time=$longest as the longest wait. \"One core busy\": one more process"
   echo "computes on one core from before the strategy starts until it ends."
   echo
@@ -480,7 +480,7 @@ $quick || cp "$work/results.svg" "$out/results.svg"
   echo
   echo "A fixed Time is whole seconds and must fit the longest burst: every entry"
   echo "loses the rest of its second (the wait after a burst below). Until=settled"
-  echo "loses the 500 ms it watches a program for after its burst, and up to one"
+  echo "loses the 150 ms it watches a program for after its burst, and up to one"
   echo "sample (100 ms) more, whatever the burst: it has the last program ready"
   echo "sooner where the bursts leave more than that of their whole second, and"
   echo "later where they nearly fill it. It watches only its own program, so the"

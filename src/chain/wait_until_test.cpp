@@ -134,11 +134,11 @@ TEST_F(WaitUntilTest, SettledWaitsForTheStartedProgramToGoQuiet) {
     int milliseconds;  // the pause's length on the clock
   };
   const Case cases[] = {
-      // A whole core for 1.5 s, then quiet: 1.5 s and the 500 ms window.
-      {"settled", {{0, 1000}, {1500, 0}}, true, 2000},
+      // A whole core for 1.5 s, then quiet: 1.5 s and the 150 ms window.
+      {"settled", {{0, 1000}, {1500, 0}}, true, 1700},
       {"settled:1000", {{0, 1000}, {1500, 0}}, true, 2500},
       // 4 % of a core stays under the 5 % mark; 6 % does not.
-      {"settled", {{0, 40}}, true, 500},
+      {"settled", {{0, 40}}, true, 200},
       {"settled", {{0, 60}}, false, 5000},
       // A program that ends has settled.
       {"settled", {{0, 1000}, {800, -1}}, true, 800},

@@ -21,7 +21,10 @@ enum class ConditionKind {
 // often (milliseconds).
 inline constexpr int kSettledPercent = 5;
 inline constexpr int kSettledSampleEvery = 100;
-inline constexpr int kSettledDefaultMilliseconds = 500;
+// 150 ms: measured with bench/storm/run.sh, the longest window that still has
+// bursts of start-up work that leave a tenth of their second ready sooner
+// than the shortest fixed pause that keeps them apart.
+inline constexpr int kSettledDefaultMilliseconds = 150;
 
 struct Condition {
   ConditionKind kind = ConditionKind::File;

@@ -2076,7 +2076,8 @@ TEST(EndToEnd, SettledEndsThePauseWhenTheProgramHasFinishedStarting) {
   std::vector<std::string> lines = OutputLines(result.output);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_TRUE(std::regex_match(lines[lines.size() - 2],
-                               std::regex(RegexEscape(TheTarget().bullet + "Ready: settled (") + "[1-4] s\\)")))
+                               std::regex(RegexEscape(TheTarget().bullet + "Ready: settled (") +
+                                          (TheTarget().windows ? "[0-4]" : "[1-4]") + " s\\)")))
       << result.output;
   EXPECT_LT(result.seconds, 10.0);
   // Wine keeps no processor time for a job or another process (it reports
