@@ -7,12 +7,13 @@
 #
 # The network cases run in a network and mount namespace of their own (root):
 # loopback addresses only, with this test's own /etc/hosts and resolv.conf.
-#   hostile_inputs_test.sh ORDOVAN RECORD_ARGS
+#   hostile_inputs_test.sh ORDOVAN RECORD_ARGS [BUILD_TYPE]   (Release unless given)
 # Exit 77 (skipped) without root, unshare, ip or python3, except under CI=true.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 ordovan=$1
 record_args=$2
+build_type=${3:-Release}
 
 if [ "${ORDOVAN_INSIDE:-}" != 1 ]; then
   missing=""
@@ -96,7 +97,11 @@ printf '[File1]\nUntil=process:nosuch\nTime=5\n' >"$work/chain.ini"
 usage=$( { /usr/bin/time -f '%e %U %S' "$work/ordovan" chain.ini >/dev/null || true; } 2>&1 | tail -n 1)
 read -r wall user system <<<"$usage"
 awk -v w="$wall" 'BEGIN { exit !(w <= 5.3) }' || fail "5,000 processes: ${wall} s"
-awk -v u="$user" -v s="$system" -v w="$wall" 'BEGIN { exit !((u + s) / w < 0.05) }' ||
+# A sanitizer build makes every call several times dearer: its share is
+# allowed three times as much.
+share=0.05
+[ "$build_type" = Release ] || share=0.15
+awk -v u="$user" -v s="$system" -v w="$wall" -v share="$share" 'BEGIN { exit !((u + s) / w < share) }' ||
   fail "5,000 processes: ${user} s + ${system} s of processor time in ${wall} s"
 pkill -x sleep 2>/dev/null || true
 
