@@ -1,7 +1,5 @@
 #include "chain/adopt_starts.h"
 
-#include <algorithm>
-
 #include "chain/adopt_plan.h"
 #include "chain/check_logon.h"
 #include "chain/logon_switch.h"
@@ -16,29 +14,12 @@ std::string Shown(const AdoptedStart& adopted) {
          adopted.start.place;
 }
 
-void PrintFailed(const std::string& shown, const std::string& why) {
-  PrintLine({Bullet(), Text("<"), Text(shown), Text("> failed!")});
-  PrintLine({Bullet(), Text(why)});
-}
-
-// The file as it is on disk and as a run reads it.
-struct ChainFile {
-  platform::FileBytes file;
-  ProfileEncoding encoding = ProfileEncoding::Ansi;
-  std::optional<Chain> chain;
-};
-
-// The lines of the sections of these slots, each up to the next section.
-std::vector<LineRange> SectionLines(const Chain& chain, const std::vector<int>& slots) {
-  std::vector<int> headers;
-  for (const ProfileSection& section : chain.text.sections) headers.push_back(section.line);
-  std::sort(headers.begin(), headers.end());
+// The lines of the sections of these slots.
+std::vector<LineRange> SectionsOf(const Chain& chain, const std::vector<int>& slots) {
   std::vector<LineRange> ranges;
   for (int slot : slots) {
     int line = chain.slots[slot - 1].sectionLine;
-    if (line == 0) continue;
-    auto next = std::upper_bound(headers.begin(), headers.end(), line);
-    ranges.push_back({line, next == headers.end() ? 1 << 30 : *next});
+    if (line != 0) ranges.push_back(SectionLinesAt(chain.text, line));
   }
   return ranges;
 }
@@ -48,17 +29,22 @@ bool EndsWithLineEnd(const std::string& text) { return text.ends_with('\n') || t
 
 }  // namespace
 
+void PrintChangeFailed(const std::string& shown, const std::string& why) {
+  PrintLine({Bullet(), Text("<"), Text(shown), Text("> failed!")});
+  PrintLine({Bullet(), Text(why)});
+}
+
 LogonChangeResult AdoptLogonStarts(const LoadedConfig& config) {
   LogonChangeResult result;
-  ChainFile current;
-  current.file = platform::ReadFileBytes(config.path);
-  if (!current.file.read && !current.file.missing) {
-    PrintFailed("Configuration file " + config.path, config.path + ": " + current.file.reason);
+  // The file as it is on disk; config has it as a run reads it.
+  const platform::FileBytes current = platform::ReadFileBytes(config.path);
+  if (!current.read && !current.missing) {
+    PrintChangeFailed("Configuration file " + config.path, config.path + ": " + current.reason);
     result.everyChangeMade = false;
     return result;
   }
   std::optional<ProfileEncoding> encoding;
-  if (current.file.read) encoding = DetectProfileEncoding(current.file.bytes);
+  if (current.read) encoding = DetectProfileEncoding(current.bytes);
   const platform::LogonPlaces places = platform::ReadLogonPlaces();
   AdoptPlan plan = PlanAdoption(config.chain, encoding, places);
 
@@ -67,10 +53,10 @@ LogonChangeResult AdoptLogonStarts(const LoadedConfig& config) {
   std::vector<AdoptedStart> adopted;
   if (!plan.adopted.empty()) {
     std::optional<std::string> bytes;
-    if (current.file.read) {
+    if (current.read) {
       const std::string lineEnd = ChainFileLineEnd(config.chain->text.text);
       bytes = ChainFileBytes(plan.sectionsText, lineEnd, *encoding, false);
-      if (bytes) bytes = current.file.bytes + *bytes;
+      if (bytes) bytes = current.bytes + *bytes;
     } else {
       std::string text = std::string(kAdoptedFileHeader) + plan.sectionsText;
       bytes = ChainFileBytes(text, ChainFileLineEnd(""), NewChainFileEncoding(text), true);
@@ -78,11 +64,11 @@ LogonChangeResult AdoptLogonStarts(const LoadedConfig& config) {
     // A new chain may be the first in an installed program's chain folder.
     std::string folder = SplitAfterLastSeparator(config.path, kWindowsBuild ? "\\/" : "/").directory;
     std::string why = !bytes ? "a character the file cannot hold"
-                      : !current.file.read && !folder.empty() ? platform::MakeFolders(folder)
+                      : !current.read && !folder.empty() ? platform::MakeFolders(folder)
                                                                : std::string();
     if (why.empty() && bytes) why = platform::ReplaceFileBytes(config.path, *bytes);
     if (!why.empty()) {
-      for (const AdoptedStart& start : plan.adopted) PrintFailed(Shown(start), config.path + ": " + why);
+      for (const AdoptedStart& start : plan.adopted) PrintChangeFailed(Shown(start), config.path + ": " + why);
       result.everyChangeMade = false;
       return result;
     }
@@ -93,7 +79,7 @@ LogonChangeResult AdoptLogonStarts(const LoadedConfig& config) {
   int adoptedCount = 0;
   for (const AdoptedStart& start : adopted) {
     if (std::string why = SwitchOff(start); !why.empty()) {
-      PrintFailed(Shown(start), why + "; its slot is taken out again");
+      PrintChangeFailed(Shown(start), why + "; its slot is taken out again");
       undo.push_back(start.slot);
       result.everyChangeMade = false;
       continue;
@@ -114,9 +100,9 @@ LogonChangeResult AdoptLogonStarts(const LoadedConfig& config) {
     platform::FileBytes file = platform::ReadFileBytes(config.path);
     std::string why = file.read ? platform::ReplaceFileBytes(
                                       config.path, WithoutLines(file.bytes, DetectProfileEncoding(file.bytes),
-                                                                SectionLines(*now.chain, undo)))
+                                                                SectionsOf(*now.chain, undo)))
                                 : file.reason;
-    if (!why.empty()) PrintFailed("Configuration file " + config.path, config.path + ": " + why);
+    if (!why.empty()) PrintChangeFailed("Configuration file " + config.path, config.path + ": " + why);
     now = LoadConfig(config.path, "");
   }
 
@@ -149,7 +135,7 @@ LogonChangeResult AdoptLogonStarts(const LoadedConfig& config) {
       if (why.empty()) {
         PrintLine({Bullet(), Text("Logon start: "), Text(place), Text(" runs this chain (added)")});
       } else {
-        PrintFailed("Logon start", why);
+        PrintChangeFailed("Logon start", why);
         result.everyChangeMade = false;
       }
     }

@@ -17,5 +17,8 @@ struct LogonChangeResult {
 // logon start and a summary.
 LogonChangeResult AdoptLogonStarts(const LoadedConfig& config);
 
+// A change that could not be made: "<shown> failed!" and the reason.
+void PrintChangeFailed(const std::string& shown, const std::string& why);
+
 // --check: what --adopt would do with the logon starts read, as hints.
 void PrintAdoptionPreview(const std::string& configPath, const Chain& chain, const platform::LogonPlaces& places);

@@ -1,7 +1,5 @@
 #include "chain/restore_starts.h"
 
-#include <algorithm>
-
 #include "chain/adopt_plan.h"
 #include "chain/logon_switch.h"
 #include "config/chain_file_edit.h"
@@ -9,11 +7,6 @@
 #include "console/output.h"
 
 namespace {
-
-void PrintFailed(const std::string& shown, const std::string& why) {
-  PrintLine({Bullet(), Text("<"), Text(shown), Text("> failed!")});
-  PrintLine({Bullet(), Text(why)});
-}
 
 // The notes of added logon starts: each one's line and place.
 std::vector<std::pair<int, std::string>> AddedLogonStarts(std::string_view text) {
@@ -36,9 +29,6 @@ std::vector<std::pair<int, std::string>> AddedLogonStarts(std::string_view text)
 LogonChangeResult RestoreLogonStarts(const LoadedConfig& config) {
   LogonChangeResult result;
   const Chain& chain = *config.chain;
-  std::vector<int> headers;
-  for (const ProfileSection& section : chain.text.sections) headers.push_back(section.line);
-  std::sort(headers.begin(), headers.end());
   std::vector<LineRange> taken;
   int restored = 0;
   for (const ChainEntry& entry : chain.slots) {
@@ -48,18 +38,17 @@ LogonChangeResult RestoreLogonStarts(const LoadedConfig& config) {
     std::string shown = "Slot " + std::to_string(entry.number) + ": " + entry.Value(ChainKey::Name) + ", back to " +
                         value.place;
     if (std::string why = SwitchOn(value); !why.empty()) {
-      PrintFailed(shown, why + "; its slot stays, so that it still starts once");
+      PrintChangeFailed(shown, why + "; its slot stays, so that it still starts once");
       result.everyChangeMade = false;
       continue;
     }
     PrintLine({Bullet(), Text(shown)});
     ++restored;
-    auto next = std::upper_bound(headers.begin(), headers.end(), entry.sectionLine);
-    taken.push_back({entry.sectionLine, next == headers.end() ? 1 << 30 : *next});
+    taken.push_back(SectionLinesAt(chain.text, entry.sectionLine));
   }
   for (const auto& [line, place] : AddedLogonStarts(chain.text.text)) {
     if (std::string why = RemoveChainLogonStart(place); !why.empty()) {
-      PrintFailed("Logon start " + place, why);
+      PrintChangeFailed("Logon start " + place, why);
       result.everyChangeMade = false;
       continue;
     }
@@ -78,7 +67,7 @@ LogonChangeResult RestoreLogonStarts(const LoadedConfig& config) {
       why = made && rest == *made ? platform::RemoveFile(config.path) : platform::ReplaceFileBytes(config.path, rest);
     }
     if (!why.empty()) {
-      PrintFailed("Configuration file " + config.path, config.path + ": " + why);
+      PrintChangeFailed("Configuration file " + config.path, config.path + ": " + why);
       result.everyChangeMade = false;
     }
   }

@@ -125,6 +125,14 @@ std::optional<std::string> ChainFileBytes(std::string_view text, std::string_vie
   return std::nullopt;
 }
 
+LineRange SectionLinesAt(const PreparedProfile& profile, int headerLine) {
+  int next = 1 << 30;
+  for (const ProfileSection& section : profile.sections) {
+    if (section.line > headerLine) next = std::min(next, section.line);
+  }
+  return {headerLine, next};
+}
+
 std::string WithoutLines(std::string_view bytes, ProfileEncoding encoding, std::vector<LineRange> ranges) {
   const std::vector<LinePlace> lines = LinePlaces(bytes, UnitsOf(encoding));
   const int count = static_cast<int>(lines.size());

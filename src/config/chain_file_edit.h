@@ -32,6 +32,10 @@ struct LineRange {
   int end = 0;
 };
 
+// The lines of the section whose header is on headerLine: up to the next
+// header of the file, or to its end.
+LineRange SectionLinesAt(const PreparedProfile& profile, int headerLine);
+
 // The file's bytes without those lines: each range goes with the line end
 // just before it (the one that ends the line above), so that text appended
 // after a line end, and text appended after a last line without one, both
